@@ -1,0 +1,305 @@
+#include "description/MenuPasses.h"
+
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+
+#include <array>
+#include <string_view>
+
+namespace discmenu {
+namespace {
+
+// Readers for the fields of one block. Each key is sought by the ordered key scan; a key that is
+// not found leaves its field as it was.
+class BlockReader {
+ public:
+  BlockReader(const TDynamicStringArray& lines, std::size_t head) : scan_(lines, head), lines_(lines) {}
+
+  void Number(std::string_view key, int32_t& field) {
+    if (auto hit = scan_.Find(key)) field = ReadNumber(hit->text, hit->pos);
+  }
+  void Text(std::string_view key, std::size_t offset, std::string& field) {
+    if (auto hit = scan_.Find(key)) field = ReadValue(hit->text, hit->pos + offset);
+  }
+  void File(std::string_view key, std::size_t offset, std::string& field) {
+    if (auto hit = scan_.Find(key)) field = ProgramDir + ReadValue(hit->text, hit->pos + offset);
+  }
+  void Expanded(std::string_view key, std::size_t offset, std::string& field) {
+    if (auto hit = scan_.Find(key)) field = ExpandDrive(ReadValue(hit->text, hit->pos + offset));
+  }
+  void Flag(std::string_view key, std::size_t offset, bool& field) {
+    if (auto hit = scan_.Find(key)) field = ReadValue(hit->text, hit->pos + offset) == "on";
+  }
+  void Color(std::string_view key, std::size_t offset, uint32_t& field) {
+    if (auto hit = scan_.Find(key)) field = ReadColor(hit->text, hit->pos + offset);
+  }
+  void List(std::string_view key, std::vector<std::string>& field) {
+    if (auto hit = scan_.Find(key)) {
+      std::size_t current = hit->line;
+      ReadList(lines_, current, field);
+      scan_.SetLine(current);
+    }
+  }
+  // The line after the one where the block's last key was found; past the end when the keys ran
+  // out.
+  std::size_t NextLine() const { return scan_.Exhausted() ? lines_.size() : scan_.Line() + 1; }
+  // The line where reading ended, for handlers after which later keys are sought on that line.
+  std::size_t EndLine() const { return scan_.Line(); }
+  bool Exhausted() const { return scan_.Exhausted(); }
+
+ private:
+  OrderedKeyScan scan_;
+  const TDynamicStringArray& lines_;
+};
+
+void ReadSystemButton(BlockReader& block, RBtn& button) {
+  block.Number("vx", button.vx);
+  block.Number("vy", button.vy);
+  block.File("fn1", 4, button.fn1);
+  block.File("fn2", 4, button.fn2);
+  block.File("fn3", 4, button.fn3);
+  block.Text("hint", 5, button.hint);
+  block.Text("wav", 4, button.wav);
+}
+
+template <typename T>
+void GrowTo(std::vector<T>& array, std::size_t size) {
+  if (array.size() < size) array.resize(size);
+}
+
+}  // namespace
+
+void WindowSettingsPass(const TDynamicStringArray& lines, TWindowSettings& window) {
+  static constexpr std::array<std::string_view, 10> kKeys = {
+      "title", "codec", "rolic", "helpwin", "background", "icon", "bgsounddef", "vertex",
+      "minimize", "close"};
+  std::size_t i = 0;
+  while (i < lines.size()) {
+    for (std::size_t k = 0; k < kKeys.size() && i < lines.size(); ++k) {
+      const std::string& line = lines[i];
+      const std::size_t p = KeyPos(line, kKeys[k]);
+      if (p == 0) continue;
+      switch (k) {
+        case 0:
+          window.MenuTitle = UpperFirstLocale(ReadValue(line, p + 6));
+          break;
+        case 1:
+          window.Codec = ReadValue(line, p + 6);
+          break;
+        case 2:
+          window.StartClipFile = ReadValue(line, p + 6);
+          break;
+        case 3: {
+          BlockReader block(lines, i);
+          block.Number("vw", window.HelpWidth);
+          block.Number("vh", window.HelpHeight);
+          block.Expanded("fn", 3, window.HelpFile);
+          // Keys that ran out end the pass: there is no line left to look at.
+          i = block.Exhausted() ? lines.size() : block.EndLine();
+          break;
+        }
+        case 4:
+          window.StartClipBackdrop = ReadValue(line, p + 11);
+          break;
+        case 5:
+          window.Icon = ReadValue(line, p + 5);
+          window.IconGiven = true;
+          break;
+        case 6:
+          ReadList(lines, i, window.BackgroundMusicList);
+          break;
+        case 7:
+          window.Outline = ReadWindowOutline(lines, i);
+          break;
+        case 8:
+        case 9: {
+          RBtn& button = k == 8 ? window.MinimizeButton : window.CloseButton;
+          button.go = k == 8 ? "minimize" : "exit";
+          BlockReader block(lines, i);
+          ReadSystemButton(block, button);
+          i = block.Exhausted() ? lines.size() : block.EndLine();
+          break;
+        }
+      }
+    }
+    ++i;
+  }
+}
+
+void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window,
+                 TMenuElements& elements) {
+  enum Head { Button, SwitchOne, SwitchGrp, Html, FindTxt, Path, Clip, Text, Image, Screen };
+  static constexpr std::array<std::string_view, 10> kHeads = {
+      "button", "switchone", "switchgrp", "_html", "_findtxt", "_path", "_clip", "_text",
+      "_image", "_screen"};
+
+  std::size_t i = 0;
+  while (i < lines.size()) {
+    const std::string& line = lines[i];
+    std::size_t head = kHeads.size();
+    for (std::size_t h = 0; h < kHeads.size(); ++h) {
+      if (KeyPos(line, kHeads[h]) != 0) {
+        head = h;
+        break;
+      }
+    }
+    if (head == kHeads.size()) {
+      ++i;
+      continue;
+    }
+    // The first number anywhere on the head line is the screen's number, counted from 1. A head
+    // without one (or with 0, or beyond the supported count) names no screen and is passed over.
+    const int32_t number = ReadNumber(line, 1);
+    if (number < 1 || number - 1 > kMaxScreenIndex) {
+      ++i;
+      continue;
+    }
+    const int32_t screen = number - 1;
+    const auto screenSize = static_cast<std::size_t>(screen) + 1;
+    BlockReader block(lines, i);
+
+    switch (static_cast<Head>(head)) {
+      case Button: {
+        GrowTo(elements.ButtonsByScreen, screenSize);
+        RBtn& b = elements.ButtonsByScreen[screen].emplace_back();
+        block.Number("vx", b.vx);
+        block.Number("vy", b.vy);
+        block.File("fn1", 4, b.fn1);
+        block.File("fn2", 4, b.fn2);
+        block.File("fn3", 4, b.fn3);
+        block.Text("go", 3, b.go);
+        block.Text("hint", 5, b.hint);
+        block.Text("wav", 4, b.wav);
+        break;
+      }
+      case SwitchOne: {
+        GrowTo(elements.SingleSwitchesByScreen, screenSize);
+        RSwthOne& s = elements.SingleSwitchesByScreen[screen].emplace_back();
+        block.Number("vx", s.vx);
+        block.Number("vy", s.vy);
+        block.File("fn1", 4, s.fn1);
+        block.File("fn2", 4, s.fn2);
+        block.File("fn3", 4, s.fn3);
+        block.File("fn4", 4, s.fn4);
+        block.Flag("state", 6, s.state);
+        block.Flag("store", 6, s.store);
+        block.Expanded("goup", 5, s.goup);
+        block.Expanded("godown", 7, s.godown);
+        block.Text("hint", 5, s.hint);
+        block.Text("wav", 4, s.wav);
+        break;
+      }
+      case SwitchGrp: {
+        GrowTo(elements.GroupSwitchesByScreen, screenSize);
+        RSwthGrp& s = elements.GroupSwitchesByScreen[screen].emplace_back();
+        block.Number("vx", s.vx);
+        block.Number("vy", s.vy);
+        block.File("fn1", 4, s.fn1);
+        block.File("fn2", 4, s.fn2);
+        block.File("fn3", 4, s.fn3);
+        block.File("fn4", 4, s.fn4);
+        block.Flag("state", 6, s.state);
+        block.Flag("store", 6, s.store);
+        block.Number("group", s.group);
+        block.Expanded("go", 3, s.go);
+        block.Text("hint", 5, s.hint);
+        block.Text("wav", 4, s.wav);
+        break;
+      }
+      case Html: {
+        RHTML& r = elements.Html.emplace_back();
+        r.screen = screen;
+        block.Number("vx", r.vx);
+        block.Number("vy", r.vy);
+        block.Number("vw", r.vw);
+        block.Number("vh", r.vh);
+        block.Expanded("fn", 3, r.fn);
+        block.Number("number", r.number);
+        break;
+      }
+      case FindTxt: {
+        RFindTxt& r = elements.FindTxt.emplace_back();
+        r.screen = screen;
+        block.Number("vx", r.vx);
+        block.Number("vy", r.vy);
+        block.Number("vw", r.vw);
+        block.Number("vh", r.vh);
+        block.Text("frame", 6, r.frame);
+        block.List("nofiles", r.nofiles);
+        block.Number("number", r.number);
+        block.Text("hint", 5, r.hint);
+        break;
+      }
+      case Path: {
+        RPathInput& r = elements.PathInput.emplace_back();
+        r.screen = screen;
+        block.Number("vx", r.vx);
+        block.Number("vy", r.vy);
+        block.Number("vw", r.vw);
+        block.Number("vh", r.vh);
+        block.Text("pathdef", 8, r.pathdef);
+        block.Text("hint", 5, r.hint);
+        break;
+      }
+      case Clip: {
+        RClip& r = elements.Clip.emplace_back();
+        r.screen = screen;
+        block.Number("vx", r.vx);
+        block.Number("vy", r.vy);
+        block.Number("vw", r.vw);
+        block.Number("vh", r.vh);
+        block.Color("bgcolor", 8, r.bgcolor);
+        block.Number("html", r.html);
+        break;
+      }
+      case Text: {
+        RText& r = elements.Text.emplace_back();
+        r.screen = screen;
+        block.Number("vx", r.vx);
+        block.Number("vy", r.vy);
+        block.Text("font", 5, r.font);
+        block.Number("size", r.size);
+        block.Text("style", 6, r.style);
+        block.Color("color", 6, r.color);
+        block.Text("value", 6, r.value);
+        block.Number("pic", r.pic);
+        block.Text("idenf", 6, r.idenf);
+        break;
+      }
+      case Image: {
+        RImage& r = elements.Image.emplace_back();
+        r.screen = screen;
+        block.Number("vx", r.vx);
+        block.Number("vy", r.vy);
+        block.Number("vw", r.vw);
+        block.Number("vh", r.vh);
+        bool dirGiven = false;
+        if (!block.Exhausted()) {
+          block.Expanded("dir", 4, r.dir);
+          dirGiven = !block.Exhausted();
+        }
+        if (dirGiven && (r.dir.empty() || r.dir.back() != '\\')) r.dir.push_back('\\');
+        break;
+      }
+      case Screen: {
+        GrowTo(elements.ButtonsByScreen, screenSize);
+        GrowTo(elements.SingleSwitchesByScreen, screenSize);
+        GrowTo(elements.GroupSwitchesByScreen, screenSize);
+        GrowTo(elements.BackgroundByScreen, screenSize);
+        elements.ButtonsByScreen[screen].push_back(window.MinimizeButton);
+        elements.ButtonsByScreen[screen].push_back(window.CloseButton);
+        elements.BackgroundByScreen[screen] =
+            ProgramDir + ReadValue(line, KeyPos(line, "screen") + 7);
+        ++i;
+        continue;
+      }
+    }
+    i = block.NextLine();
+  }
+}
+
+std::string SwitchStateName(const char* prefix, std::size_t screen, std::size_t index) {
+  return std::string(prefix) + std::to_string(screen) + std::to_string(index);
+}
+
+}  // namespace discmenu

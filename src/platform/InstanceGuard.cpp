@@ -1,0 +1,5 @@
+#include "platform/InstanceGuard.h"
+
+namespace discmenu {
+bool AcquireInstanceGuard(const std::string&) { return true; }
+}  // namespace discmenu

@@ -1,0 +1,146 @@
+#include "CoderCommands.h"
+
+#include "DumpJson.h"
+#include "description/DescriptionReader.h"
+#include "platform/TextCodec.h"
+
+#include <QList>
+#include <QString>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+namespace discmenu::coder {
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: discmenu-coder encode [--raw] TEXT CFS\n"
+               "       discmenu-coder decode [--raw] CFS [TEXT]\n"
+               "       discmenu-coder dump DIR\n");
+  return 2;
+}
+
+bool ReadWhole(const std::string& name, std::string& data) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  data = buffer.str();
+  return !in.bad();
+}
+
+// Writes through a temporary file in the same folder and renames it into place, so a failed or
+// interrupted run never leaves a half-written file under the target name.
+bool WriteAtomically(const std::string& name, const std::string& data) {
+  const std::string temporary = name + ".tmp-" + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    out.close();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), name.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+// 1-based line of a character index in a UTF-8 text (counting LF).
+std::size_t LineOfCodePoint(const std::string& utf8, std::size_t codePoint) {
+  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  const auto ucs4 = text.toUcs4();
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < codePoint && i < static_cast<std::size_t>(ucs4.size()); ++i)
+    if (ucs4[static_cast<qsizetype>(i)] == U'\n') ++line;
+  return line;
+}
+
+int Encode(const std::vector<std::string>& rest, bool raw) {
+  if (rest.size() != 2) return Usage();
+  std::string text;
+  if (!ReadWhole(rest[0], text)) {
+    std::fprintf(stderr, "discmenu-coder: cannot read %s: %s\n", rest[0].c_str(), std::strerror(errno));
+    return 1;
+  }
+  if (!raw) {
+    std::size_t bad = 0;
+    auto converted = Cp1251FromUtf8(text, &bad);
+    if (!converted) {
+      std::fprintf(stderr,
+                   "discmenu-coder: %s: line %zu holds a character that windows-1251 cannot "
+                   "represent (or is not valid UTF-8); nothing written\n",
+                   rest[0].c_str(), LineOfCodePoint(text, bad));
+      return 1;
+    }
+    text = std::move(*converted);
+  }
+  const std::string encoded = EncodeDescription(text);
+  if (encoded.size() > kDescriptionBufferSize) {
+    std::fprintf(stderr,
+                 "discmenu-coder: %s: the text is %zu bytes; the menu reads descriptions of at "
+                 "most %zu bytes of text; nothing written\n",
+                 rest[0].c_str(), text.size(), kDescriptionBufferSize / 2);
+    return 1;
+  }
+  if (!WriteAtomically(rest[1], encoded)) {
+    std::fprintf(stderr, "discmenu-coder: cannot write %s: %s\n", rest[1].c_str(), std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+int Decode(const std::vector<std::string>& rest, bool raw) {
+  if (rest.empty() || rest.size() > 2) return Usage();
+  std::string encoded;
+  if (!ReadWhole(rest[0], encoded)) {
+    std::fprintf(stderr, "discmenu-coder: cannot read %s: %s\n", rest[0].c_str(), std::strerror(errno));
+    return 1;
+  }
+  if (encoded.size() > kDescriptionBufferSize)
+    std::fprintf(stderr, "discmenu-coder: warning: %s is larger than %zu bytes; the menu refuses it\n",
+                 rest[0].c_str(), kDescriptionBufferSize);
+  std::string text = DecodeDescription(encoded);
+  if (!raw) text = Utf8FromCp1251(text);
+  if (rest.size() == 1) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (!WriteAtomically(rest[1], text)) {
+    std::fprintf(stderr, "discmenu-coder: cannot write %s: %s\n", rest[1].c_str(), std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args) {
+  if (args.empty()) return Usage();
+  const std::string& command = args[0];
+  bool raw = false;
+  std::vector<std::string> rest;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--raw") raw = true;
+    else rest.push_back(args[i]);
+  }
+  if (command == "encode") return Encode(rest, raw);
+  if (command == "decode") return Decode(rest, raw);
+  if (command == "dump") {
+    if (rest.size() != 1) return Usage();
+    return Dump(rest[0]);
+  }
+  return Usage();
+}
+
+}  // namespace discmenu::coder

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace discmenu::coder {
+
+int Run(const std::vector<std::string>& args);
+
+}  // namespace discmenu::coder

@@ -1,0 +1,14 @@
+// discmenu-coder: the authors' tool for description files.
+//   discmenu-coder encode [--raw] TEXT CFS
+//   discmenu-coder decode [--raw] CFS [TEXT]
+//   discmenu-coder dump DIR
+#include "CoderCommands.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return discmenu::coder::Run(args);
+}
