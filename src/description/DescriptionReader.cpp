@@ -85,7 +85,9 @@ std::string DescriptionTooLargeMessage() {
 bool ReadDescriptionFile(const std::string& nativeFileName, TDynamicStringArray& lines,
                          bool lowerCase) {
   lines.clear();
-  const int fd = ::open(nativeFileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO or device planted under the name cannot hang start-up; it is
+  // refused below as not a regular file.
+  const int fd = ::open(nativeFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw DescriptionIoError("cannot open " + nativeFileName + ": " + std::strerror(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -20,7 +20,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: discmenu-coder encode [--raw] TEXT CFS\n"
+               "usage: discmenu-coder encode [--raw] [--crlf] TEXT CFS\n"
                "       discmenu-coder decode [--raw] CFS [TEXT]\n"
                "       discmenu-coder dump DIR\n");
   return 2;
@@ -66,7 +66,19 @@ std::size_t LineOfCodePoint(const std::string& utf8, std::size_t codePoint) {
   return line;
 }
 
-int Encode(const std::vector<std::string>& rest, bool raw) {
+// Descriptions are read line by line at CR LF; texts written on this system end their lines in a
+// bare LF, which --crlf turns into CR LF (a CR LF already there stays as it is).
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+int Encode(const std::vector<std::string>& rest, bool raw, bool crlf) {
   if (rest.size() != 2) return Usage();
   std::string text;
   if (!ReadWhole(rest[0], text)) {
@@ -85,6 +97,7 @@ int Encode(const std::vector<std::string>& rest, bool raw) {
     }
     text = std::move(*converted);
   }
+  if (crlf) text = WithCrLf(text);
   const std::string encoded = EncodeDescription(text);
   if (encoded.size() > kDescriptionBufferSize) {
     std::fprintf(stderr,
@@ -129,12 +142,14 @@ int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   const std::string& command = args[0];
   bool raw = false;
+  bool crlf = false;
   std::vector<std::string> rest;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--raw") raw = true;
+    else if (args[i] == "--crlf") crlf = true;
     else rest.push_back(args[i]);
   }
-  if (command == "encode") return Encode(rest, raw);
+  if (command == "encode") return Encode(rest, raw, crlf);
   if (command == "decode") return Decode(rest, raw);
   if (command == "dump") {
     if (rest.size() != 1) return Usage();

@@ -1,0 +1,178 @@
+// Draws the sample disc's pictures and sounds, so the repository holds no binary art: backgrounds,
+// the three looks of every button, the four looks of the switches, the icon, a click and a short
+// tune, and the slide show's pictures.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+QString gOut;
+
+bool Save(const QImage& image, const QString& name) {
+  const QString path = gOut + QLatin1Char('/') + name;
+  QDir().mkpath(QFileInfo(path).path());
+  if (!image.save(path)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
+}
+
+QImage Background(const QString& heading, QColor top, QColor bottom) {
+  QImage image(640, 480, QImage::Format_RGB32);
+  QPainter p(&image);
+  QLinearGradient gradient(0, 0, 0, 480);
+  gradient.setColorAt(0, top);
+  gradient.setColorAt(1, bottom);
+  p.fillRect(image.rect(), gradient);
+  p.setPen(QColor(255, 255, 255, 60));
+  for (int x = -480; x < 640; x += 32) p.drawLine(x, 480, x + 480, 0);
+  p.setPen(Qt::white);
+  QFont font(QStringLiteral("DejaVu Sans"), 24, QFont::Bold);
+  p.setFont(font);
+  p.drawText(QRect(40, 40, 560, 50), Qt::AlignLeft | Qt::AlignVCenter, heading);
+  p.setPen(QPen(QColor(255, 255, 255, 160), 2));
+  p.drawRect(QRect(2, 2, 636, 476));
+  return image;
+}
+
+// The three looks of a button: normal, under the pointer, pressed.
+void Button(const QString& base, const QString& label) {
+  const QColor fills[3] = {QColor(40, 70, 140), QColor(70, 120, 210), QColor(20, 40, 90)};
+  for (int look = 0; look < 3; ++look) {
+    QImage image(160, 40, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(image.rect(), fills[look]);
+    p.setPen(QPen(look == 1 ? QColor(255, 220, 120) : QColor(200, 210, 255), 2));
+    p.drawRect(QRect(1, 1, 157, 37));
+    p.setPen(Qt::white);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 12, QFont::DemiBold));
+    p.drawText(image.rect().translated(look == 2 ? 1 : 0, look == 2 ? 1 : 0), Qt::AlignCenter, label);
+    p.end();
+    Save(image, QStringLiteral("pics/%1%2.bmp").arg(base).arg(look + 1));
+  }
+}
+
+void SmallButton(const QString& base, bool cross) {
+  const QColor fills[3] = {QColor(90, 90, 110), QColor(200, 80, 60), QColor(120, 30, 20)};
+  for (int look = 0; look < 3; ++look) {
+    QImage image(24, 24, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(image.rect(), fills[look]);
+    p.setPen(QPen(Qt::white, 2));
+    if (cross) {
+      p.drawLine(7, 7, 17, 17);
+      p.drawLine(17, 7, 7, 17);
+    } else {
+      p.drawLine(6, 16, 18, 16);
+    }
+    p.end();
+    Save(image, QStringLiteral("pics/%1%2.bmp").arg(base).arg(look + 1));
+  }
+}
+
+// The four looks of a switch: off, off under the pointer, on under the pointer, on.
+void Switch(const QString& base, bool round) {
+  for (int look = 0; look < 4; ++look) {
+    const bool on = look >= 2;
+    const bool hot = look == 1 || look == 2;
+    QImage image(32, 32, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(image.rect(), hot ? QColor(70, 120, 210) : QColor(40, 70, 140));
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(on ? QColor(255, 220, 120) : QColor(20, 30, 60));
+    if (round) p.drawEllipse(QRect(6, 6, 20, 20));
+    else p.drawRect(QRect(6, 6, 20, 20));
+    p.end();
+    Save(image, QStringLiteral("pics/%1%2.bmp").arg(base).arg(look + 1));
+  }
+}
+
+void Slide(int n, QColor color) {
+  QImage image(160, 160, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.fillRect(image.rect(), color);
+  p.setPen(Qt::white);
+  p.setFont(QFont(QStringLiteral("DejaVu Sans"), 36, QFont::Bold));
+  p.drawText(image.rect(), Qt::AlignCenter, QString::number(n));
+  p.end();
+  Save(image, QStringLiteral("slides/slide%1.jpg").arg(n));
+}
+
+// 16-bit mono PCM.
+void Wave(const QString& name, const std::vector<std::pair<double, double>>& notes, double volume) {
+  const int rate = 22050;
+  std::vector<int16_t> samples;
+  for (auto [frequency, seconds] : notes) {
+    const int count = static_cast<int>(seconds * rate);
+    for (int i = 0; i < count; ++i) {
+      const double envelope = std::min(1.0, std::min(i, count - i) / (rate * 0.005));
+      samples.push_back(static_cast<int16_t>(
+          volume * envelope * 32767 * std::sin(2 * M_PI * frequency * i / rate)));
+    }
+  }
+  QByteArray data;
+  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) data.append(char((v >> (8 * i)) & 0xFF)); };
+  auto put16 = [&](uint16_t v) { data.append(char(v & 0xFF)); data.append(char(v >> 8)); };
+  const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+  data.append("RIFF"); put32(36 + bytes); data.append("WAVE");
+  data.append("fmt "); put32(16); put16(1); put16(1); put32(rate); put32(rate * 2); put16(2); put16(16);
+  data.append("data"); put32(bytes);
+  for (int16_t s : samples) put16(static_cast<uint16_t>(s));
+  const QString path = gOut + QLatin1Char('/') + name;
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(data);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make_sample_art OUTPUT_DIR\n");
+    return 2;
+  }
+  gOut = QString::fromLocal8Bit(argv[1]);
+  Save(Background(QStringLiteral("Диск-меню «Пример»"), QColor(20, 40, 90), QColor(10, 90, 120)), QStringLiteral("pics/bg1.bmp"));
+  Save(Background(QStringLiteral("Установка программ"), QColor(60, 30, 90), QColor(20, 20, 60)), QStringLiteral("pics/bg2.bmp"));
+  Save(Background(QStringLiteral("Документы"), QColor(20, 80, 50), QColor(10, 40, 30)), QStringLiteral("pics/bg3.bmp"));
+  Button(QStringLiteral("inst"), QStringLiteral("Установка"));
+  Button(QStringLiteral("docs"), QStringLiteral("Документы"));
+  Button(QStringLiteral("help"), QStringLiteral("Справка"));
+  Button(QStringLiteral("home"), QStringLiteral("На главную"));
+  SmallButton(QStringLiteral("min"), false);
+  SmallButton(QStringLiteral("x"), true);
+  Switch(QStringLiteral("sw"), false);
+  Switch(QStringLiteral("r"), true);
+  Slide(1, QColor(160, 60, 60));
+  Slide(2, QColor(60, 140, 60));
+  Slide(3, QColor(60, 60, 160));
+  QImage icon(32, 32, QImage::Format_ARGB32);
+  icon.fill(Qt::transparent);
+  {
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(40, 70, 140));
+    p.setPen(QPen(Qt::white, 2));
+    p.drawEllipse(QRect(2, 2, 28, 28));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRect(13, 13, 6, 6));
+  }
+  Save(icon, QStringLiteral("menu.ico"));
+  Wave(QStringLiteral("sounds/click.wav"), {{1200, 0.03}}, 0.4);
+  Wave(QStringLiteral("music/theme.wav"), {{440, 0.4}, {554, 0.4}, {659, 0.4}, {880, 0.8}}, 0.2);
+  return 0;
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and runs every test:
+#   - unit and widget tests in a build with AddressSanitizer and UndefinedBehaviorSanitizer;
+#   - end-to-end tests of the real programs (each starts its own Xvfb) in the normal build;
+#   - the description fuzzer for a bounded time.
+# Warnings are errors in both builds.
+set -uo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$top"
+scripts/setup.sh || exit 1
+
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+chmod 700 "$XDG_RUNTIME_DIR" 2>/dev/null || true
+status=0
+passed=0
+failed=0
+
+count() {  # adds the counts of a ctest log to the totals
+  local log="$1" line total fails
+  line="$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)"
+  [ -n "$line" ] || { failed=$((failed + 1)); return; }
+  fails="$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")"
+  total="$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")"
+  passed=$((passed + total - fails))
+  failed=$((failed + fails))
+}
+
+echo "== build (normal)"
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISCMENU_WERROR=ON || exit 1
+echo "== build (sanitizers)"
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDISCMENU_WERROR=ON -DDISCMENU_SANITIZE=ON \
+  -DDISCMENU_BENCH=OFF -- unit_tests widget_tests discmenu-reg discmenu-coder || exit 1
+
+echo "== unit and widget tests (sanitizers)"
+log="$(mktemp)"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan -L 'unit|widgets' --output-on-failure -j2 2>&1 | tee "$log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+count "$log"
+
+echo "== end-to-end tests"
+ctest --test-dir build -L e2e --output-on-failure 2>&1 | tee "$log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+count "$log"
+
+if [ -x scripts/run-fuzz.sh ]; then
+  echo "== fuzzing the description reader (${DISCMENU_FUZZ_SECONDS:-60} s)"
+  if scripts/run-fuzz.sh "${DISCMENU_FUZZ_SECONDS:-60}"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); status=1
+  fi
+fi
+
+rm -f "$log"
+echo
+echo "${passed} passed, ${failed} failed"
+exit $status

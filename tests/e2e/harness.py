@@ -1,0 +1,213 @@
+"""Drives the real discmenu programs under a private Xvfb for the end-to-end tests.
+
+Only the Python standard library is used; X is driven with xdotool and read with ImageMagick's
+`import`. Every test gets its own X server, disc folder, settings store and temp folder.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import unittest
+
+BIN_DIR = os.environ.get("DISCMENU_BIN_DIR", os.path.join(os.getcwd(), "bin"))
+
+
+def wait_until(predicate, timeout=10.0, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    return predicate()
+
+
+class XServer:
+    def __init__(self, with_wm=False, size="1024x768"):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as r:
+            while not number.endswith(b"\n"):
+                chunk = r.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        self.display = ":" + number.decode().strip()
+        self.wm = None
+        if with_wm:
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.xprop_root(), 10)
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        return env
+
+    def xprop_root(self):
+        return subprocess.run(["xprop", "-root"], env=self.env(), capture_output=True,
+                              text=True).stdout
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.env(), capture_output=True, text=True)
+
+    def find_windows(self, name):
+        result = self.xdotool("search", "--onlyvisible", "--name", "^" + name + "$")
+        return [int(w) for w in result.stdout.split()]
+
+    def wait_window(self, name, timeout=10.0):
+        found = wait_until(lambda: self.find_windows(name), timeout)
+        return found[0] if found else None
+
+    def press_key(self, window, key):
+        """Focuses the window and types the key through XTEST, which works without a window
+        manager too (synthetic events sent to a window are ignored by many programs)."""
+        self.xdotool("windowfocus", str(window))
+        time.sleep(0.2)
+        self.xdotool("key", key)
+
+    def geometry(self, window):
+        out = self.xdotool("getwindowgeometry", "--shell", str(window)).stdout
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def screenshot(self):
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                              env=self.env(), capture_output=True, check=True).stdout
+        return Picture.from_ppm(data)
+
+    def stop(self):
+        for process in (self.wm, self.xvfb):
+            if process and process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+class Picture:
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, pixels
+
+    @staticmethod
+    def from_ppm(data):
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        pos += 1
+        width, height = int(fields[1]), int(fields[2])
+        return Picture(width, height, data[pos:pos + width * height * 3])
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+
+def write_bmp(path, width, height, color_at):
+    """A 24-bit Windows BMP; color_at(x, y) gives (r, g, b)."""
+    row_size = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(height - 1, -1, -1):
+        row = bytearray()
+        for x in range(width):
+            r, g, b = color_at(x, y)
+            row += bytes((b, g, r))
+        row += b"\0" * (row_size - len(row))
+        rows.append(bytes(row))
+    pixel_data = b"".join(rows)
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixel_data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixel_data), 2835, 2835, 0, 0)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(header + info + pixel_data)
+
+
+def solid_bmp(path, width, height, rgb):
+    write_bmp(path, width, height, lambda x, y: rgb)
+
+
+class Disc:
+    """A disc folder with a link to the program, as an author previews one."""
+
+    def __init__(self, root):
+        self.root = root
+        self.dir = os.path.join(root, "disc")
+        os.makedirs(self.dir)
+        os.symlink(os.path.join(BIN_DIR, "discmenu"), os.path.join(self.dir, "discmenu"))
+
+    def path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def write_description(self, text, name="Struct.cfs"):
+        source = os.path.join(self.root, name + ".txt")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(text)
+        subprocess.run([os.path.join(BIN_DIR, "discmenu-coder"), "encode", "--crlf", source,
+                        self.path(name)], check=True)
+
+
+class MenuTestCase(unittest.TestCase):
+    """Each test: a private X server, disc, settings store, home and temp folder."""
+
+    with_wm = False
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="discmenu-e2e-")
+        self.x = XServer(with_wm=self.with_wm)
+        self.disc = Disc(self.tmp)
+        self.registry_dir = os.path.join(self.tmp, "registry")
+        self.temp_dir = os.path.join(self.tmp, "temp")
+        os.makedirs(self.temp_dir)
+        self.processes = []
+
+    def tearDown(self):
+        for p in self.processes:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        self.x.stop()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def menu_env(self, **extra):
+        env = self.x.env()
+        runtime = os.path.join(self.tmp, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env.update({
+            "DISCMENU_REGISTRY_DIR": self.registry_dir,
+            "DISCMENU_DRIVE_ROOT": self.disc.dir + "/",
+            "DISCMENU_WINDOWS_DIR": os.path.join(self.tmp, "windows"),
+            "HOME": os.path.join(self.tmp, "home"),
+            "XDG_RUNTIME_DIR": runtime,
+            "TMPDIR": self.temp_dir,
+            "QT_QPA_PLATFORM": "xcb",
+        })
+        env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
+        env.update(extra)
+        return env
+
+    def start_menu(self, *args, program=None, **extra_env):
+        program = program or self.disc.path("discmenu")
+        p = subprocess.Popen([program, *args], env=self.menu_env(**extra_env),
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.processes.append(p)
+        return p
+
+    def wait_exit(self, process, timeout=10.0):
+        try:
+            return process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.fail("the program did not end within %.0f s" % timeout)
