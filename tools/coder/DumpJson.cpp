@@ -1,10 +1,241 @@
 #include "DumpJson.h"
 
+#include "description/DescriptionReader.h"
+#include "description/MenuPasses.h"
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+
 #include <cstdio>
+#include <string>
 
 namespace discmenu::coder {
-int Dump(const std::string&) {
-  std::fprintf(stderr, "discmenu-coder: dump is not available yet\n");
-  return 1;
+namespace {
+
+// A small JSON writer: objects and arrays on one line each level, keys in the order written.
+class Json {
+ public:
+  std::string out;
+
+  void Open(char bracket) {
+    Separate();
+    out.push_back(bracket);
+    first_ = true;
+  }
+  void Close(char bracket) {
+    out.push_back(bracket);
+    first_ = false;
+  }
+  void Key(const char* key) {
+    Separate();
+    Quote(key);
+    out.push_back(':');
+    first_ = true;  // the value follows without a comma
+  }
+  void Text(const std::string& cp1251) {
+    Separate();
+    Quote(Utf8FromCp1251(cp1251));
+  }
+  void Null() {
+    Separate();
+    out += "null";
+  }
+  void Number(long long value) {
+    Separate();
+    out += std::to_string(value);
+  }
+  void Bool(bool value) {
+    Separate();
+    out += value ? "true" : "false";
+  }
+  template <typename F>
+  void Object(const char* key, F&& body) {
+    if (key) Key(key);
+    Open('{');
+    body();
+    Close('}');
+  }
+  template <typename F>
+  void Array(const char* key, F&& body) {
+    if (key) Key(key);
+    Open('[');
+    body();
+    Close(']');
+  }
+  void Field(const char* key, const std::string& cp1251) { Key(key), Text(cp1251); }
+  void Field(const char* key, int32_t value) { Key(key), Number(value); }
+  void Field(const char* key, uint32_t value) { Key(key), Number(value); }
+  void Field(const char* key, bool value) { Key(key), Bool(value); }
+
+ private:
+  void Separate() {
+    if (!first_) out.push_back(',');
+    first_ = false;
+  }
+  void Quote(const std::string& utf8) {
+    out.push_back('"');
+    for (unsigned char c : utf8) {
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+          if (c < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+          } else {
+            out.push_back(static_cast<char>(c));
+          }
+      }
+    }
+    out.push_back('"');
+  }
+  bool first_ = true;
+};
+
+void WriteModel(Json& j, const TWindowSettings& w, const TMenuElements& e) {
+  j.Object(nullptr, [&] {
+    j.Field("title", w.MenuTitle);
+    j.Field("codec", w.Codec);
+    j.Field("rolic", w.StartClipFile);
+    j.Field("background", w.StartClipBackdrop);
+    j.Field("icon", w.Icon);
+    j.Object("helpwin", [&] {
+      j.Field("vw", w.HelpWidth);
+      j.Field("vh", w.HelpHeight);
+      j.Field("fn", w.HelpFile);
+    });
+    j.Array("bgsounddef", [&] {
+      for (const auto& item : w.BackgroundMusicList) j.Text(item);
+    });
+    j.Array("vertex", [&] {
+      for (const auto& p : w.Outline) j.Array(nullptr, [&] { j.Number(p.x), j.Number(p.y); });
+    });
+    const std::size_t screens =
+        std::max({e.ButtonsByScreen.size(), e.SingleSwitchesByScreen.size(),
+                  e.GroupSwitchesByScreen.size(), e.BackgroundByScreen.size()});
+    j.Array("screens", [&] {
+      for (std::size_t s = 0; s < screens; ++s) {
+        j.Object(nullptr, [&] {
+          j.Key("background");
+          if (s < e.BackgroundByScreen.size()) j.Text(e.BackgroundByScreen[s]);
+          else j.Null();
+          j.Array("buttons", [&] {
+            if (s >= e.ButtonsByScreen.size()) return;
+            for (const RBtn& b : e.ButtonsByScreen[s]) {
+              j.Object(nullptr, [&] {
+                j.Field("vx", b.vx), j.Field("vy", b.vy);
+                j.Field("fn1", b.fn1), j.Field("fn2", b.fn2), j.Field("fn3", b.fn3);
+                j.Field("go", b.go), j.Field("hint", b.hint), j.Field("wav", b.wav);
+              });
+            }
+          });
+          j.Array("switchone", [&] {
+            if (s >= e.SingleSwitchesByScreen.size()) return;
+            for (const RSwthOne& w1 : e.SingleSwitchesByScreen[s]) {
+              j.Object(nullptr, [&] {
+                j.Field("vx", w1.vx), j.Field("vy", w1.vy);
+                j.Field("fn1", w1.fn1), j.Field("fn2", w1.fn2), j.Field("fn3", w1.fn3);
+                j.Field("fn4", w1.fn4), j.Field("state", w1.state), j.Field("store", w1.store);
+                j.Field("goup", w1.goup), j.Field("godown", w1.godown);
+                j.Field("hint", w1.hint), j.Field("wav", w1.wav);
+              });
+            }
+          });
+          j.Array("switchgrp", [&] {
+            if (s >= e.GroupSwitchesByScreen.size()) return;
+            for (const RSwthGrp& g : e.GroupSwitchesByScreen[s]) {
+              j.Object(nullptr, [&] {
+                j.Field("vx", g.vx), j.Field("vy", g.vy);
+                j.Field("fn1", g.fn1), j.Field("fn2", g.fn2), j.Field("fn3", g.fn3);
+                j.Field("fn4", g.fn4), j.Field("state", g.state), j.Field("store", g.store);
+                j.Field("group", g.group), j.Field("go", g.go);
+                j.Field("hint", g.hint), j.Field("wav", g.wav);
+              });
+            }
+          });
+        });
+      }
+    });
+    j.Array("html", [&] {
+      for (const RHTML& r : e.Html)
+        j.Object(nullptr, [&] {
+          j.Field("vx", r.vx), j.Field("vy", r.vy), j.Field("vw", r.vw), j.Field("vh", r.vh);
+          j.Field("fn", r.fn), j.Field("number", r.number), j.Field("screen", r.screen);
+        });
+    });
+    j.Array("findtxt", [&] {
+      for (const RFindTxt& r : e.FindTxt)
+        j.Object(nullptr, [&] {
+          j.Field("vx", r.vx), j.Field("vy", r.vy), j.Field("vw", r.vw), j.Field("vh", r.vh);
+          j.Field("frame", r.frame);
+          j.Array("nofiles", [&] {
+            for (const auto& item : r.nofiles) j.Text(item);
+          });
+          j.Field("number", r.number), j.Field("screen", r.screen), j.Field("hint", r.hint);
+        });
+    });
+    j.Array("path", [&] {
+      for (const RPathInput& r : e.PathInput)
+        j.Object(nullptr, [&] {
+          j.Field("vx", r.vx), j.Field("vy", r.vy), j.Field("vw", r.vw), j.Field("vh", r.vh);
+          j.Field("pathdef", r.pathdef), j.Field("screen", r.screen), j.Field("hint", r.hint);
+        });
+    });
+    j.Array("clip", [&] {
+      for (const RClip& r : e.Clip)
+        j.Object(nullptr, [&] {
+          j.Field("vx", r.vx), j.Field("vy", r.vy), j.Field("vw", r.vw), j.Field("vh", r.vh);
+          j.Field("bgcolor", r.bgcolor), j.Field("html", r.html), j.Field("screen", r.screen);
+        });
+    });
+    j.Array("text", [&] {
+      for (const RText& r : e.Text)
+        j.Object(nullptr, [&] {
+          j.Field("vx", r.vx), j.Field("vy", r.vy), j.Field("font", r.font);
+          j.Field("size", r.size), j.Field("style", r.style), j.Field("color", r.color);
+          j.Field("value", r.value), j.Field("pic", r.pic), j.Field("idenf", r.idenf);
+          j.Field("screen", r.screen);
+        });
+    });
+    j.Array("image", [&] {
+      for (const RImage& r : e.Image)
+        j.Object(nullptr, [&] {
+          j.Field("vx", r.vx), j.Field("vy", r.vy), j.Field("vw", r.vw), j.Field("vh", r.vh);
+          j.Field("dir", r.dir), j.Field("screen", r.screen);
+        });
+    });
+  });
 }
+
+}  // namespace
+
+int Dump(const std::string& directory) {
+  // The folder stands where the program would: its base paths are the program's.
+  FixBasePaths((directory + "/discmenu").c_str());
+  const std::string structName = ProgramDir + "Struct.cfs";
+  if (!FileExists(structName)) {
+    std::fprintf(stderr, "discmenu-coder: %s has no Struct.cfs\n", directory.c_str());
+    return 1;
+  }
+  TDynamicStringArray lines;
+  try {
+    if (!ReadDescriptionFile(NativePath(structName).toStdString(), lines, true)) return 1;
+  } catch (const DescriptionIoError& error) {
+    std::fprintf(stderr, "discmenu-coder: %s\n", error.what());
+    return 1;
+  }
+  TWindowSettings window;
+  TMenuElements elements;
+  WindowSettingsPass(lines, window);
+  ElementPass(lines, window, elements);
+  Json json;
+  WriteModel(json, window, elements);
+  json.out.push_back('\n');
+  std::fwrite(json.out.data(), 1, json.out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace discmenu::coder
