@@ -14,22 +14,39 @@ namespace discmenu {
 
 std::string DecodeDescription(std::string_view encoded) {
   const std::size_t n = encoded.size();
-  std::string text(n / 2, '\0');
-  if (n == 0) return text;
-  // The added value starts at the length modulo 256 and doubles at every byte; after eight
-  // doublings it is 0, so only the first bytes carry it.
-  uint8_t previous = static_cast<uint8_t>(encoded[0]);
-  uint8_t added = static_cast<uint8_t>(n & 0xFF);
   const std::size_t m = n / 2;
-  // B[1] is the last character of the text, B[3] the one before, and so on.
-  for (std::size_t k = 1; k < n; ++k) {
-    const uint8_t current = static_cast<uint8_t>(previous + static_cast<uint8_t>(encoded[k]) + added);
+  std::string text(m, '\0');
+  if (n == 0) return text;
+  const auto* a = reinterpret_cast<const uint8_t*>(encoded.data());
+  auto* t = reinterpret_cast<uint8_t*>(text.data());
+  // B[k] = B[k-1] + A[k] + c_k, where the added value c starts at the length modulo 256 and
+  // doubles at every byte, so it is 0 from the ninth byte on. The text sits in the odd positions
+  // of B, the last odd position holding the first character.
+  uint8_t sum = a[0];
+  uint8_t added = static_cast<uint8_t>(n & 0xFF);
+  std::size_t k = 1;
+  for (; k < n && added != 0; ++k) {
+    sum = static_cast<uint8_t>(sum + a[k] + added);
     added = static_cast<uint8_t>(added << 1);
-    if (k & 1u) {
-      const std::size_t i = m - 1 - (k - 1) / 2;
-      if ((k - 1) / 2 < m) text[i] = static_cast<char>(current);
+    if (k & 1u) t[m - 1 - k / 2] = sum;
+  }
+  // From here on a plain running sum: step to the next odd position, then a pair at a time.
+  if (k < n && !(k & 1u)) {
+    sum = static_cast<uint8_t>(sum + a[k]);
+    ++k;
+    if (k < n) {
+      sum = static_cast<uint8_t>(sum + a[k]);
+      t[m - 1 - k / 2] = sum;
+      ++k;
     }
-    previous = current;
+  } else if (k < n) {
+    sum = static_cast<uint8_t>(sum + a[k]);
+    t[m - 1 - k / 2] = sum;
+    ++k;
+  }
+  for (; k + 1 < n; k += 2) {
+    sum = static_cast<uint8_t>(sum + a[k] + a[k + 1]);
+    t[m - 1 - (k + 1) / 2] = sum;
   }
   return text;
 }
@@ -62,17 +79,23 @@ std::string EncodeDescription(std::string_view text) {
 
 TDynamicStringArray SplitDescriptionLines(std::string_view text, bool lowerCase) {
   TDynamicStringArray lines;
-  std::string current;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      lines.push_back(std::move(current));
-      current.clear();
-      ++i;
-      continue;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = start;
+    // Only a CR followed by LF ends a line; a lone CR or LF is an ordinary character.
+    while (true) {
+      end = text.find('\r', end);
+      if (end == std::string_view::npos || (end + 1 < text.size() && text[end + 1] == '\n')) break;
+      ++end;
     }
-    current.push_back(lowerCase ? AsciiLower(text[i]) : text[i]);
+    const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+    std::string& line = lines.emplace_back(text.substr(start, stop - start));
+    if (lowerCase) {
+      for (char& c : line) c = static_cast<char>(c + ((static_cast<unsigned char>(c - 'A') < 26u) ? 32 : 0));
+    }
+    if (end == std::string_view::npos) break;
+    start = end + 2;
   }
-  lines.push_back(std::move(current));
   return lines;
 }
 

@@ -13,7 +13,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace discmenu {
 
@@ -134,6 +137,18 @@ void TMainForm::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setClipRegion(event->region());
   painter.drawPixmap(0, 0, ScreenBitmap);
+  ReportFirstPaint();
+}
+
+void TMainForm::ReportFirstPaint() {
+  // The start-up benchmark measures up to the first paint; it asks for a line on standard output
+  // (and an exit) through the environment. Nothing happens otherwise.
+  static const bool report = qEnvironmentVariableIsSet("DISCMENU_EXIT_AFTER_PAINT");
+  if (!report || firstPaintReported_) return;
+  firstPaintReported_ = true;
+  std::printf("first-paint\n");
+  std::fflush(stdout);
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 }  // namespace discmenu

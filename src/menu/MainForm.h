@@ -33,11 +33,13 @@ class TMainForm : public QWidget {
   void ShowCommandLinePage(const QString& page);
   void ApplyOutline();
   void CentreOnScreen();
+  void ReportFirstPaint();
 
   TWindowSettings window_;
   TMenuElements elements_;
   QPixmap ScreenBitmap;
   QPointer<QWidget> helpWindow_;
+  bool firstPaintReported_ = false;
 };
 
 }  // namespace discmenu
