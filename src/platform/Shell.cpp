@@ -1,0 +1,124 @@
+#include "platform/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <array>
+
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+
+namespace discmenu {
+
+namespace {
+
+// Address schemes handed to the desktop's opener as they are. Anything else with a colon is a
+// file name (a drive letter) or nothing this program opens.
+constexpr std::array<const char*, 4> kOpenedSchemes = {"http", "https", "ftp", "mailto"};
+
+bool IsOpenedAddress(const QString& name) {
+  static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
+  const QRegularExpressionMatch match = scheme.match(name);
+  if (!match.hasMatch()) return false;
+  const QString word = match.captured(1).toLower();
+  for (const char* opened : kOpenedSchemes) {
+    if (word == QLatin1String(opened)) return true;
+  }
+  return false;
+}
+
+bool OpenWithDesktop(const QString& target) {
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) return false;
+  return QProcess::startDetached(opener, {target}, QDir::currentPath());
+}
+
+}  // namespace
+
+QStringList SplitWindowsParameters(const QString& parameters) {
+  QStringList arguments;
+  QString current;
+  bool inArgument = false;
+  bool quoted = false;
+  const qsizetype length = parameters.size();
+  for (qsizetype i = 0; i < length; ++i) {
+    const QChar c = parameters[i];
+    if (c == QLatin1Char('\\')) {
+      qsizetype run = 0;
+      while (i + run < length && parameters[i + run] == QLatin1Char('\\')) ++run;
+      inArgument = true;
+      if (i + run < length && parameters[i + run] == QLatin1Char('"')) {
+        current += QString(run / 2, QLatin1Char('\\'));
+        if (run % 2 == 1) {
+          current += QLatin1Char('"');
+          i += run;  // the escaped quote is consumed
+        } else {
+          i += run - 1;  // the quote itself is read next
+        }
+      } else {
+        current += QString(run, QLatin1Char('\\'));
+        i += run - 1;
+      }
+    } else if (c == QLatin1Char('"')) {
+      inArgument = true;
+      if (quoted && i + 1 < length && parameters[i + 1] == QLatin1Char('"')) {
+        current += QLatin1Char('"');
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if ((c == QLatin1Char(' ') || c == QLatin1Char('\t')) && !quoted) {
+      if (inArgument) arguments.append(current);
+      current.clear();
+      inArgument = false;
+    } else {
+      current += c;
+      inArgument = true;
+    }
+  }
+  if (inArgument) arguments.append(current);
+  return arguments;
+}
+
+bool IsNativeExecutable(const QString& nativePath) {
+  const QFileInfo info(nativePath);
+  if (!info.isFile() || !info.isExecutable()) return false;
+  QFile file(nativePath);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = file.read(4);
+  return head.startsWith(
+             "\x7f"
+             "ELF") ||
+         head.startsWith("#!");
+}
+
+bool ShellOpen(const std::string& fileCp1251, const std::string& parametersCp1251) {
+  if (fileCp1251.empty()) return false;
+  const QString name = QStringFromCp1251(fileCp1251);
+  if (IsOpenedAddress(name)) return OpenWithDesktop(name);
+
+  const QString native = NativePath(fileCp1251);
+  if (native.isEmpty()) return false;
+  const QFileInfo info(native);
+  if (!info.exists()) return false;
+  // An absolute path also keeps a name that starts with '-' from reading as an option.
+  const QString absolute = info.absoluteFilePath();
+  if (IsNativeExecutable(absolute)) {
+    return QProcess::startDetached(
+        absolute, SplitWindowsParameters(QStringFromCp1251(parametersCp1251)), QDir::currentPath());
+  }
+  return OpenWithDesktop(absolute);
+}
+
+bool SetCurrentFolderFromFile(const std::string& fileCp1251) {
+  const std::size_t end = fileCp1251.find_last_of("\\/:");
+  if (end == std::string::npos) return false;
+  const QString folder = NativePath(fileCp1251.substr(0, end + 1));
+  if (folder.isEmpty()) return false;
+  return QDir::setCurrent(folder);
+}
+
+}  // namespace discmenu

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Paths.h"
+#include "platform/Shell.h"
+
+namespace discmenu {
+namespace {
+
+// Writes its working folder and then one argument per line into the given file; the file appears
+// at once, complete, when the script is done.
+QByteArray RecorderScript(const QString& outputFile) {
+  return QByteArray("#!/bin/sh\n") + "out='" + outputFile.toLocal8Bit() + "'\n" +
+         "pwd > \"$out.part\"\n"
+         "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.part\"; done\n"
+         "mv \"$out.part\" \"$out\"\n";
+}
+
+void WriteFile(const QString& path, const QByteArray& content, bool executable) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(content);
+  file.close();
+  if (executable) {
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+  }
+}
+
+// The lines the recorder wrote, or nothing when it did not run within a generous bound.
+std::optional<QStringList> WaitForRecord(const QString& path) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 10000) {
+    if (QFileInfo::exists(path)) {
+      QFile file(path);
+      if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+      QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
+      if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+      return lines;
+    }
+    QThread::msleep(20);
+  }
+  return std::nullopt;
+}
+
+std::string WindowsStyle(const QString& nativePath) {
+  std::string name = nativePath.toStdString();
+  for (char& c : name) {
+    if (c == '/') c = '\\';
+  }
+  return name;
+}
+
+class ShellTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.isValid());
+    root_ = QFileInfo(temp_.path()).canonicalFilePath();
+    savedFolder_ = QDir::currentPath();
+    savedDriveRoot_ = DriveRoot;
+    const char* path = std::getenv("PATH");
+    savedPath_ = path ? path : "";
+    DriveRoot = root_.toStdString() + "/";
+
+    ASSERT_TRUE(QDir(root_).mkpath(QStringLiteral("Setup")));
+    ASSERT_TRUE(QDir(root_).mkpath(QStringLiteral("bin")));
+    // A stand-in for the desktop's opener, found first on PATH.
+    WriteFile(root_ + "/bin/xdg-open", RecorderScript(OpenerRecord()), true);
+    ::setenv("PATH", (root_ + "/bin:").toStdString().append(savedPath_).c_str(), 1);
+  }
+
+  void TearDown() override {
+    QDir::setCurrent(savedFolder_);
+    DriveRoot = savedDriveRoot_;
+    ::setenv("PATH", savedPath_.c_str(), 1);
+  }
+
+  QString OpenerRecord() const { return root_ + "/opener.txt"; }
+
+  QTemporaryDir temp_;
+  QString root_;
+  QString savedFolder_;
+  std::string savedDriveRoot_;
+  std::string savedPath_;
+};
+
+TEST_F(ShellTest, RunsAProgramWithItsParametersInTheFolderSetBeforehand) {
+  const QString record = root_ + "/program.txt";
+  WriteFile(root_ + "/Setup/Run.sh", RecorderScript(record), true);
+
+  // The command names the program as a description does: drive letter, backslashes, lower case.
+  const std::string file = "d:\\setup\\run.sh";
+  ASSERT_TRUE(SetCurrentFolderFromFile(file));
+  EXPECT_EQ(QDir::currentPath(), root_ + "/Setup");
+  ASSERT_TRUE(ShellOpen(file, "/s  \"two words\" ;$HOME"));
+
+  const auto lines = WaitForRecord(record);
+  ASSERT_TRUE(lines.has_value()) << "the program did not run";
+  // Quotes group words, and nothing is expanded by a shell.
+  EXPECT_EQ(*lines, (QStringList{root_ + "/Setup", "/s", "two words", ";$HOME"}));
+  EXPECT_FALSE(QFileInfo::exists(OpenerRecord()));
+}
+
+TEST_F(ShellTest, DocumentsAndAddressesGoToTheDesktopOpener) {
+  struct Case {
+    const char* name;
+    QByteArray content;
+    bool executable;
+  };
+  // A text file, a script without the execute bit and an executable that is no program here
+  // (a Windows installer, say) are all documents.
+  const std::vector<Case> cases = {
+      {"ReadMe.txt", "hello\n", false},
+      {"Tool.sh", "#!/bin/sh\nexit 0\n", false},
+      {"Setup.exe", "MZ\x90\x00", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(OpenerRecord());
+    WriteFile(root_ + "/Setup/" + c.name, c.content, c.executable);
+    const std::string file = WindowsStyle(root_ + "/setup/" + QString(c.name).toLower());
+    ASSERT_TRUE(ShellOpen(file, "/ignored"));
+    const auto lines = WaitForRecord(OpenerRecord());
+    ASSERT_TRUE(lines.has_value()) << "the opener was not started";
+    EXPECT_EQ(*lines, (QStringList{QDir::currentPath(), root_ + "/Setup/" + c.name}));
+  }
+
+  QFile::remove(OpenerRecord());
+  ASSERT_TRUE(ShellOpen("http://example.com/Page.htm", ""));
+  const auto lines = WaitForRecord(OpenerRecord());
+  ASSERT_TRUE(lines.has_value());
+  EXPECT_EQ(lines->value(1), QStringLiteral("http://example.com/Page.htm"));
+}
+
+TEST_F(ShellTest, AMissingFileOpensNothing) {
+  EXPECT_FALSE(ShellOpen("d:\\setup\\missing.exe", "/s"));
+  EXPECT_FALSE(ShellOpen("", ""));
+  EXPECT_FALSE(QFileInfo::exists(OpenerRecord()));
+}
+
+TEST_F(ShellTest, CurrentFolderChangesOnlyForANameWithAFolder) {
+  ASSERT_TRUE(QDir::setCurrent(root_ + "/bin"));
+  EXPECT_FALSE(SetCurrentFolderFromFile("setup.exe"));
+  EXPECT_EQ(QDir::currentPath(), root_ + "/bin");
+  EXPECT_FALSE(SetCurrentFolderFromFile("d:\\nowhere\\setup.exe"));
+  EXPECT_EQ(QDir::currentPath(), root_ + "/bin");
+
+  EXPECT_TRUE(SetCurrentFolderFromFile("d:setup.exe"));  // the drive's root
+  EXPECT_EQ(QDir::currentPath(), root_);
+  EXPECT_TRUE(SetCurrentFolderFromFile(WindowsStyle(root_) + "/SETUP/x.exe"));
+  EXPECT_EQ(QDir::currentPath(), root_ + "/Setup");
+}
+
+TEST(SplitWindowsParameters, FollowsTheWindowsCommandLineRules) {
+  struct Case {
+    QString text;
+    QStringList arguments;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"   ", {}},
+      {"/s", {"/s"}},
+      {"/s  \"two words\"", {"/s", "two words"}},
+      {"one\ttwo", {"one", "two"}},
+      {"ab\"c d\"e", {"abc de"}},
+      {"\"\"", {""}},
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+      {"c:\\dir\\file", {"c:\\dir\\file"}},
+      {"a\\\\b", {"a\\\\b"}},
+      {"\"a\\\"b\"", {"a\"b"}},
+      {"\"c:\\dir\\\\\" x", {"c:\\dir\\", "x"}},
+      {"\\\\\\\"x", {"\\\"x"}},
+      {"\"unclosed quote", {"unclosed quote"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SplitWindowsParameters(c.text), c.arguments) << c.text.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace discmenu
