@@ -146,9 +146,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   gOut = QString::fromLocal8Bit(argv[1]);
+  Save(Background(QStringLiteral("Добро пожаловать!"), QColor(90, 40, 20), QColor(40, 20, 60)), QStringLiteral("pics/bg0.bmp"));
   Save(Background(QStringLiteral("Диск-меню «Пример»"), QColor(20, 40, 90), QColor(10, 90, 120)), QStringLiteral("pics/bg1.bmp"));
   Save(Background(QStringLiteral("Установка программ"), QColor(60, 30, 90), QColor(20, 20, 60)), QStringLiteral("pics/bg2.bmp"));
   Save(Background(QStringLiteral("Документы"), QColor(20, 80, 50), QColor(10, 40, 30)), QStringLiteral("pics/bg3.bmp"));
+  Button(QStringLiteral("next"), QStringLiteral("Продолжить"));
   Button(QStringLiteral("inst"), QStringLiteral("Установка"));
   Button(QStringLiteral("docs"), QStringLiteral("Документы"));
   Button(QStringLiteral("help"), QStringLiteral("Справка"));
