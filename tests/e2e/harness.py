@@ -179,6 +179,9 @@ class MenuTestCase(unittest.TestCase):
             if p.poll() is None:
                 p.kill()
                 p.wait()
+            for stream in (p.stdout, p.stderr):
+                if stream:
+                    stream.close()
         self.x.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
