@@ -1,0 +1,77 @@
+// The user's settings of one menu and the other single values kept under the menu's key in the
+// settings store (HKEY_CURRENT_USER, "SOFTWARE\Tovarin\" + the menu's title): booleans as DWORD
+// 1 / 0, integers as DWORD, strings as REG_SZ. A store that cannot be used never shows: the
+// settings take their defaults in memory and reads report nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "description/MenuModel.h"
+#include "platform/SettingsStore.h"
+
+namespace discmenu {
+
+// Every field carries the name of its registry value. Until LoadSettings fills it, and for the
+// whole run when its presence flag keeps it from being read, a field is false, 0 or empty.
+struct TSettings {
+  bool Clip = false;
+  bool Wav = false;
+  bool BGSound = false;
+  bool Animation = false;
+  bool Hint = false;
+  bool AutoStartPlayer = false;
+  bool PlayingCyclic = false;
+  std::string NamePlayList1;  // windows-1251, like every text of the description
+  std::string NamePlayList2;
+  std::string NamePlayList3;
+  bool RunSlideShow = false;
+  int32_t SlideShowTime = 0;  // seconds; no range check, the slide show takes it as stored
+  int32_t ImageSequence = 0;  // 0 forward, 1 reverse, anything else random
+};
+
+extern TSettings Settings;
+// Fixed by LoadSettings, never changed afterwards.
+extern bool PicturesPresent;  // the description has at least one image element
+extern bool PlayerPresent;    // the main window handed over at least one list element
+
+// "SOFTWARE\Tovarin\" + the title, in UTF-8: the key under HKEY_CURRENT_USER.
+std::string SettingsKeyPath(const std::string& menuTitleCp1251);
+
+// The default name of song list n (1..3): the value of the last text element whose idenf is
+// exactly "playlist<n>", with its first character upper-cased when it is an ASCII letter. Empty
+// when no element carries the tag (or the last one has an empty value).
+std::string PlaylistNameFromTexts(int n, const TDynamicTextArray& texts);
+// The names LoadSettings computed (only when PlayerPresent); empty otherwise and outside 1..3.
+const std::string& DefaultPlaylistName(int n);
+
+// Fills Settings from the store once at start-up: computes the presence flags and the default
+// song list names, creates the key when missing and reads each value under its flag, writing the
+// default back at once when the value is missing or of the wrong type. A store that is not open,
+// or fails on the way, leaves the remaining fields at their defaults, silently.
+void LoadSettings(SettingsStore& store, const std::string& menuTitleCp1251,
+                  std::size_t listElementCount, const TDynamicImageArray& images,
+                  const TDynamicTextArray& texts);
+
+// Single values under the menu's key, by their registry name (windows-1251, e.g. "Clip",
+// SwitchStateName("SwOne", 0, 3), "PathInstall0"). A value that is missing, of the wrong type or
+// unreadable (a text that windows-1251 cannot hold) reads as nothing. Writes report success; the
+// settings dialog writes changed settings back with them.
+std::optional<bool> ReadStoredBool(SettingsStore& store, const std::string& menuTitleCp1251,
+                                   std::string_view name);
+std::optional<int32_t> ReadStoredInt(SettingsStore& store, const std::string& menuTitleCp1251,
+                                     std::string_view name);
+std::optional<std::string> ReadStoredString(SettingsStore& store,
+                                            const std::string& menuTitleCp1251,
+                                            std::string_view name);
+bool WriteStoredBool(SettingsStore& store, const std::string& menuTitleCp1251,
+                     std::string_view name, bool value);
+bool WriteStoredInt(SettingsStore& store, const std::string& menuTitleCp1251, std::string_view name,
+                    int32_t value);
+bool WriteStoredString(SettingsStore& store, const std::string& menuTitleCp1251,
+                       std::string_view name, const std::string& valueCp1251);
+
+}  // namespace discmenu

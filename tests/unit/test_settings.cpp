@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <iterator>
+
+#include "description/MenuPasses.h"
+#include "dialogs/Settings.h"
+#include "platform/TextCodec.h"
+
+namespace discmenu {
+namespace {
+
+constexpr RegRoot HKCU = RegRoot::CurrentUser;
+
+RText TextElement(const std::string& idenf, const std::string& valueUtf8) {
+  RText text;
+  text.idenf = idenf;
+  text.value = Cp1251Text(valueUtf8);
+  return text;
+}
+
+using Stored = std::vector<std::pair<std::string, RegValue>>;
+
+RegValue Dword(uint32_t v) { return RegValue::FromDword(v); }
+RegValue Sz(const char* utf8) { return RegValue::FromString(utf8); }
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.isValid());
+    ASSERT_TRUE(store_.Open(temp_.path().toStdString())) << store_.LastError();
+    title_ = Cp1251Text("Моё меню");
+    images_.push_back(RImage{});
+    texts_ = {TextElement("playlist1", "песни"), TextElement("playlist2", "rock"),
+              TextElement("playlist3", "jazz")};
+  }
+
+  // The key as the program writes it: UTF-8, below HKEY_CURRENT_USER.
+  static constexpr const char* kKey = "SOFTWARE\\Tovarin\\Моё меню";
+
+  Stored StoredValues() { return store_.Values(HKCU, kKey); }
+  void Put(const char* name, const RegValue& value) {
+    ASSERT_TRUE(store_.WriteValue(HKCU, kKey, name, value)) << store_.LastError();
+  }
+  void Load(std::size_t lists, bool pictures) {
+    LoadSettings(store_, title_, lists, pictures ? images_ : TDynamicImageArray{}, texts_);
+  }
+
+  QTemporaryDir temp_;
+  SettingsStore store_;
+  std::string title_;
+  TDynamicImageArray images_;
+  TDynamicTextArray texts_;
+};
+
+TEST_F(SettingsTest, FirstStartWritesTheDefaultsUnderTheirFlags) {
+  struct Case {
+    std::size_t lists;
+    bool pictures;
+    Stored expected;
+  };
+  const Stored always = {{"Clip", Dword(1)},
+                         {"Wav", Dword(1)},
+                         {"BGSound", Dword(1)},
+                         {"Animation", Dword(1)},
+                         {"Hint", Dword(1)}};
+  const Stored player = {{"AutoStartPlayer", Dword(1)},
+                         {"PlayingCyclic", Dword(1)},
+                         {"NamePlayList1", Sz("песни")},
+                         {"NamePlayList2", Sz("Rock")},
+                         {"NamePlayList3", Sz("Jazz")}};
+  const Stored pictures = {
+      {"RunSlideShow", Dword(0)}, {"SlideShowTime", Dword(5)}, {"ImageSequence", Dword(0)}};
+  auto join = [](std::initializer_list<Stored> parts) {
+    Stored all;
+    for (const Stored& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const Case cases[] = {
+      {0, false, always},
+      {0, true, join({always, pictures})},
+      {2, false, join({always, player})},
+      {1, true, join({always, player, pictures})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lists " << c.lists << " pictures " << c.pictures);
+    store_.DeleteKey(HKCU, "SOFTWARE");
+    Load(c.lists, c.pictures);
+    EXPECT_EQ(StoredValues(), c.expected);
+    EXPECT_EQ(PlayerPresent, c.lists > 0);
+    EXPECT_EQ(PicturesPresent, c.pictures);
+    EXPECT_TRUE(Settings.Clip && Settings.Wav && Settings.BGSound && Settings.Animation &&
+                Settings.Hint);
+    // Fields left unread by their flag stay at zero.
+    EXPECT_EQ(Settings.AutoStartPlayer, c.lists > 0);
+    EXPECT_EQ(Settings.PlayingCyclic, c.lists > 0);
+    EXPECT_EQ(Settings.NamePlayList2, c.lists > 0 ? "Rock" : "");
+    EXPECT_FALSE(Settings.RunSlideShow);
+    EXPECT_EQ(Settings.SlideShowTime, c.pictures ? 5 : 0);
+    EXPECT_EQ(Settings.ImageSequence, 0);
+  }
+}
+
+TEST_F(SettingsTest, StoredValuesAreUsedAsTheyAre) {
+  Put("Clip", Dword(0));
+  Put("Wav", Dword(7));  // any non-zero DWORD is true
+  Put("Animation", Dword(0));
+  Put("RunSlideShow", Dword(2));
+  Put("SlideShowTime", Dword(42));           // no range check
+  Put("ImageSequence", Dword(0xFFFFFFFBu));  // -5
+  Put("NamePlayList1", Sz("Мои песни"));
+  Put("AutoStartPlayer", Dword(0));
+  const Stored before = StoredValues();
+
+  Load(1, true);
+  EXPECT_FALSE(Settings.Clip);
+  EXPECT_TRUE(Settings.Wav);
+  EXPECT_TRUE(Settings.BGSound);
+  EXPECT_FALSE(Settings.Animation);
+  EXPECT_TRUE(Settings.RunSlideShow);
+  EXPECT_EQ(Settings.SlideShowTime, 42);
+  EXPECT_EQ(Settings.ImageSequence, -5);
+  EXPECT_FALSE(Settings.AutoStartPlayer);
+  EXPECT_EQ(Settings.NamePlayList1, Cp1251Text("Мои песни"));
+  EXPECT_EQ(Settings.NamePlayList2, "Rock");
+  // The default names stay what the description gives, whatever the store holds.
+  EXPECT_EQ(DefaultPlaylistName(1), Cp1251Text("песни"));
+  // Present values were not rewritten.
+  const Stored after = StoredValues();
+  ASSERT_GE(after.size(), before.size());
+  EXPECT_EQ(Stored(after.begin(), after.begin() + static_cast<long>(before.size())), before);
+}
+
+TEST_F(SettingsTest, MistypedOrEmptyValuesAreReplacedByTheirDefaults) {
+  Put("Clip", Sz("0"));
+  Put("Hint", RegValue::FromBinary(std::string(4, '\0')));
+  Put("SlideShowTime", Sz("9"));
+  Put("ImageSequence", RegValue::FromBinary("\x01"));
+  Put("NamePlayList1", Dword(1));
+  Put("NamePlayList2", Sz(""));
+  Put("NamePlayList3", Sz("日本の歌"));  // windows-1251 cannot hold it: unreadable
+
+  Load(1, true);
+  EXPECT_TRUE(Settings.Clip);
+  EXPECT_TRUE(Settings.Hint);
+  EXPECT_EQ(Settings.SlideShowTime, 5);
+  EXPECT_EQ(Settings.ImageSequence, 0);
+  EXPECT_EQ(Settings.NamePlayList1, Cp1251Text("песни"));
+  EXPECT_EQ(Settings.NamePlayList2, "Rock");
+  EXPECT_EQ(Settings.NamePlayList3, "Jazz");
+
+  const std::pair<const char*, RegValue> written[] = {
+      {"Clip", Dword(1)},
+      {"Hint", Dword(1)},
+      {"SlideShowTime", Dword(5)},
+      {"ImageSequence", Dword(0)},
+      {"NamePlayList1", Sz("песни")},
+      {"NamePlayList2", Sz("Rock")},
+      {"NamePlayList3", Sz("Jazz")},
+  };
+  for (const auto& [name, value] : written)
+    EXPECT_EQ(store_.ReadValue(HKCU, kKey, name), value) << name;
+}
+
+TEST_F(SettingsTest, AStoreThatCannotBeUsedGivesTheDefaultsSilently) {
+  auto expectDefaults = [] {
+    EXPECT_TRUE(Settings.Clip && Settings.Wav && Settings.BGSound && Settings.Animation &&
+                Settings.Hint && Settings.AutoStartPlayer && Settings.PlayingCyclic);
+    EXPECT_EQ(Settings.NamePlayList2, "Rock");
+    EXPECT_FALSE(Settings.RunSlideShow);
+    EXPECT_EQ(Settings.SlideShowTime, 5);
+    EXPECT_EQ(Settings.ImageSequence, 0);
+  };
+  SettingsStore closed;
+  EXPECT_NO_THROW(LoadSettings(closed, title_, 1, images_, texts_));
+  expectDefaults();
+
+  // A store file that is no database: opening fails and the file stays as it is.
+  QTemporaryDir other;
+  const std::string file = other.path().toStdString() + "/registry.db";
+  const std::string junk = "not a database at all, only text\n";
+  std::ofstream(file, std::ios::binary) << junk;
+  SettingsStore broken;
+  EXPECT_FALSE(broken.Open(other.path().toStdString()));
+  EXPECT_NO_THROW(LoadSettings(broken, title_, 1, images_, texts_));
+  expectDefaults();
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+}
+
+TEST_F(SettingsTest, EachLoadStartsFromZeroFields) {
+  Load(1, true);
+  ASSERT_TRUE(Settings.AutoStartPlayer);
+  Load(0, false);
+  EXPECT_FALSE(Settings.AutoStartPlayer);
+  EXPECT_EQ(Settings.NamePlayList1, "");
+  EXPECT_EQ(Settings.SlideShowTime, 0);
+  EXPECT_EQ(DefaultPlaylistName(1), "");
+}
+
+TEST(PlaylistNames, ComeFromTheLastTaggedTextWithAnAsciiCapital) {
+  struct Case {
+    const char* what;
+    TDynamicTextArray texts;
+    int n;
+    const char* expectedUtf8;
+  };
+  const Case cases[] = {
+      {"ascii first letter", {TextElement("playlist1", "my songs")}, 1, "My songs"},
+      {"cyrillic stays", {TextElement("playlist2", "песни")}, 2, "песни"},
+      {"digit stays", {TextElement("playlist3", "1st list")}, 3, "1st list"},
+      {"last one wins",
+       {TextElement("playlist1", "first"), TextElement("other", "x"),
+        TextElement("playlist1", "second")},
+       1,
+       "Second"},
+      {"exact tag only",
+       {TextElement("playlist10", "no"), TextElement("playlist", "no"),
+        TextElement("Playlist1", "no")},
+       1,
+       ""},
+      {"none", {}, 2, ""},
+      {"empty value", {TextElement("playlist1", "")}, 1, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlaylistNameFromTexts(c.n, c.texts), Cp1251Text(c.expectedUtf8)) << c.what;
+}
+
+TEST_F(SettingsTest, StoredSwitchStatesAndSingleValues) {
+  const std::string name = SwitchStateName("SwOne", 0, 3);
+  EXPECT_FALSE(ReadStoredBool(store_, title_, name));
+  ASSERT_TRUE(WriteStoredBool(store_, title_, name, true));
+  EXPECT_EQ(store_.ReadValue(HKCU, kKey, "SwOne03"), Dword(1));
+  EXPECT_EQ(ReadStoredBool(store_, title_, "swone03"), true);
+  ASSERT_TRUE(WriteStoredBool(store_, title_, name, false));
+  EXPECT_EQ(ReadStoredBool(store_, title_, name), false);
+
+  Put("SwGrp12", Sz("1"));  // wrong type reads as missing
+  EXPECT_FALSE(ReadStoredBool(store_, title_, SwitchStateName("SwGrp", 1, 2)));
+  Put("SwGrp13", Dword(5));
+  EXPECT_EQ(ReadStoredBool(store_, title_, "SwGrp13"), true);
+
+  ASSERT_TRUE(WriteStoredInt(store_, title_, "BGSoundPos", -2));
+  EXPECT_EQ(store_.ReadValue(HKCU, kKey, "BGSoundPos"), Dword(0xFFFFFFFEu));
+  EXPECT_EQ(ReadStoredInt(store_, title_, "BGSoundPos"), -2);
+  EXPECT_FALSE(ReadStoredInt(store_, title_, "SwGrp12"));
+
+  ASSERT_TRUE(WriteStoredString(store_, title_, "PathInstall0", Cp1251Text("c:\\Игры\\")));
+  EXPECT_EQ(store_.ReadValue(HKCU, kKey, "PathInstall0"), Sz("c:\\Игры\\"));
+  EXPECT_EQ(ReadStoredString(store_, title_, "PathInstall0"), Cp1251Text("c:\\Игры\\"));
+  EXPECT_FALSE(ReadStoredString(store_, title_, "BGSoundPos"));
+
+  SettingsStore closed;
+  EXPECT_FALSE(ReadStoredBool(closed, title_, name));
+  EXPECT_FALSE(WriteStoredBool(closed, title_, name, true));
+}
+
+}  // namespace
+}  // namespace discmenu
