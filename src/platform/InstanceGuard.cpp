@@ -1,5 +1,66 @@
 #include "platform/InstanceGuard.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <cerrno>
+
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+
 namespace discmenu {
-bool AcquireInstanceGuard(const std::string&) { return true; }
+
+namespace {
+
+std::string LockFilePath(const std::string& titleCp1251) {
+  const QByteArray digest =
+      QCryptographicHash::hash(QByteArray(titleCp1251.data(), qsizetype(titleCp1251.size())),
+                               QCryptographicHash::Sha256)
+          .toHex();
+  std::string folder = QStringFromCp1251(TempDir).toLocal8Bit().toStdString();
+  if (folder.empty() || folder.back() != '/') folder.push_back('/');
+  return folder + "instance-" + digest.toStdString() + ".lock";
+}
+
+}  // namespace
+
+bool AcquireInstanceGuard(const std::string& menuTitleCp1251) {
+  // A temp folder that is a planted link or someone else's folder must not be written to; a
+  // menu that cannot be guarded still starts, since refusing would let anyone who owns the
+  // folder's name keep every disc menu from running.
+  if (!EnsureTempDir()) return true;
+
+  const std::string path = LockFilePath(menuTitleCp1251);
+  // O_CLOEXEC: programs the menu starts must not keep the guard alive after the menu ends.
+  // O_NOFOLLOW: never lock (or create) a file somewhere else through a link.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return true;
+
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+    ::close(fd);
+    return true;
+  }
+
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const bool heldElsewhere = errno == EWOULDBLOCK;
+    ::close(fd);
+    return !heldElsewhere;
+  }
+  // The descriptor is deliberately never closed: closing it would drop the lock. The system
+  // releases it when the process ends.
+  return true;
+}
+
 }  // namespace discmenu
