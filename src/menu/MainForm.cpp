@@ -205,7 +205,7 @@ void TMainForm::FormDestroy() {
   screens_.SaveSwitchStates(store_.get(), MenuTitle);
   // The help window started with F1 closes with the menu.
   TopWindowId help = 0;
-  if (FindTopWindow(Cp1251Text("Помощь"), help)) CloseTopWindow(help);
+  if (FindTopWindow(Cp1251Text("Помощь"), help)) CloseTopWindow(help, 3000);
 }
 
 void TMainForm::ApplyOutline() {
