@@ -1,11 +1,10 @@
 #include "platform/FileListing.h"
 
+#include <QDir>
+#include <deque>
+
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
-
-#include <QDir>
-
-#include <deque>
 
 namespace discmenu {
 
@@ -22,11 +21,14 @@ void ListFiles(const std::string& folder, const std::string& mask, bool recurse,
     queue.pop_front();
     if (listFolders) result.push_back(current);
     const QDir dir(NativePath(current));
-    const QStringList files = dir.entryList({filter}, QDir::Files | QDir::Hidden | QDir::System,
-                                            QDir::Name);
+    const QStringList files =
+        dir.entryList({filter}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : files) result.push_back(current + Cp1251FromQStringLossy(name));
     if (recurse) {
-      const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+      // Linked folders are not entered: a link back up the tree would make the walk endless, and
+      // one leading out of the tree would let a recursive removal reach files outside it.
+      const QStringList subfolders =
+          dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
       for (const QString& name : subfolders)
         queue.push_back(current + Cp1251FromQStringLossy(name) + "\\");
     }

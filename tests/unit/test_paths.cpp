@@ -1,0 +1,401 @@
+// Base paths, the mapping of Windows-style names onto files, folder listing and the code page.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileListing.h"
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+
+namespace discmenu {
+namespace {
+
+// Sets or unsets environment variables for one test and restores them afterwards.
+class EnvScope {
+ public:
+  void Set(const char* name, const std::optional<std::string>& value) {
+    if (!saved_.count(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  ~EnvScope() {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// Keeps the five base paths of the run as they were.
+class BasePathsScope {
+ public:
+  BasePathsScope()
+      : program_(ProgramDir),
+        drive_(DriveRoot),
+        system_(SystemDir),
+        windows_(WindowsDir),
+        temp_(TempDir) {}
+  ~BasePathsScope() {
+    ProgramDir = program_;
+    DriveRoot = drive_;
+    SystemDir = system_;
+    WindowsDir = windows_;
+    TempDir = temp_;
+  }
+
+ private:
+  std::string program_, drive_, system_, windows_, temp_;
+};
+
+void Touch(const QString& path) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write("x");
+}
+
+class PathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    root_ = dir_.path();
+  }
+  std::string Root() const { return Cp1251FromQStringLossy(root_); }
+
+  QTemporaryDir dir_;
+  QString root_;
+  BasePathsScope paths_;
+  EnvScope env_;
+};
+
+// ---- NativePath ----
+
+TEST_F(PathsTest, NativePathLooksUpComponentsWithoutRegardToCase) {
+  Touch(root_ + "/Setup/SETUP.EXE");
+  Touch(root_ + "/Docs/Index.HTM");
+  Touch(root_ + QStringLiteral("/Музыка/Песня.mp3"));
+  DriveRoot = Root() + "/";
+
+  struct Case {
+    std::string windowsName;
+    QString native;
+  };
+  const Case cases[] = {
+      {"e:\\setup\\setup.exe", root_ + "/Setup/SETUP.EXE"},
+      {"E:/SETUP/Setup.Exe", root_ + "/Setup/SETUP.EXE"},
+      {"e:setup\\setup.exe", root_ + "/Setup/SETUP.EXE"},
+      {Root() + "\\docs\\index.htm", root_ + "/Docs/Index.HTM"},
+      {Root() + "/docs/", root_ + "/Docs/"},
+      {Cp1251Text("e:\\музыка\\песня.MP3"), root_ + QStringLiteral("/Музыка/Песня.mp3")},
+      // Components that match nothing stay as written, and so does everything after them.
+      {"e:\\setup\\missing\\File.TXT", root_ + "/Setup/missing/File.TXT"},
+      {"e:\\nothing\\setup", root_ + "/nothing/setup"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.windowsName);
+    EXPECT_EQ(NativePath(c.windowsName), c.native);
+  }
+}
+
+TEST_F(PathsTest, NativePathPrefersTheExactName) {
+  Touch(root_ + "/data/a.txt");
+  Touch(root_ + "/Data/b.txt");
+  DriveRoot = Root() + "/";
+  EXPECT_EQ(NativePath("e:\\data\\a.txt"), root_ + "/data/a.txt");
+  EXPECT_EQ(NativePath("e:\\Data\\b.txt"), root_ + "/Data/b.txt");
+  // "DATA" exists in neither form: whichever folder it finds must hold the file, or the name
+  // stays as written.
+  const QString found = NativePath("e:\\DATA\\b.txt");
+  EXPECT_TRUE(found == root_ + "/Data/b.txt" || found == root_ + "/data/b.txt")
+      << found.toStdString();
+}
+
+TEST_F(PathsTest, NativePathTurnsSeparatorsOfRelativeNames) {
+  EXPECT_EQ(NativePath("no_such_dir_x\\b/c.txt"), QStringLiteral("no_such_dir_x/b/c.txt"));
+  EXPECT_TRUE(FileExists(Root() + "\\" + "x.txt") == false);
+  Touch(root_ + "/Sub/X.txt");
+  EXPECT_TRUE(FileExists(Root() + "\\sub\\x.TXT"));
+  EXPECT_FALSE(FileExists(Root() + "\\sub"));  // a folder is no file
+}
+
+// ---- program folder and base paths ----
+
+TEST_F(PathsTest, ProgramFolderKeepsSymbolicLinks) {
+  Touch(root_ + "/real/bin/discmenu");
+  ASSERT_EQ(::chmod((root_ + "/real/bin/discmenu").toLocal8Bit().constData(), 0755), 0);
+  QDir().mkpath(root_ + "/disc");
+  const std::string link = (root_ + "/disc/discmenu").toStdString();
+  ASSERT_EQ(::symlink((root_ + "/real/bin/discmenu").toLocal8Bit().constData(), link.c_str()), 0);
+
+  const std::string disc = (root_ + "/disc/").toStdString();
+  EXPECT_EQ(ProgramFolderFromArgv0(link.c_str()), disc);
+  EXPECT_EQ(ProgramFolderFromArgv0((root_ + "/disc/./sub/../discmenu").toStdString().c_str()),
+            disc);
+
+  // A bare name is found on PATH, and the folder of the link on PATH is the program's folder.
+  env_.Set("PATH", (root_ + "/nothing:" + root_ + "/disc").toStdString());
+  EXPECT_EQ(ProgramFolderFromArgv0("discmenu"), disc);
+
+  // A relative name is taken from the current folder.
+  const std::string cwd = QDir::currentPath().toStdString();
+  EXPECT_EQ(ProgramFolderFromArgv0("some/where/prog"), cwd + "/some/where/");
+}
+
+TEST_F(PathsTest, FixBasePathsFromTheEnvironment) {
+  env_.Set("DISCMENU_DRIVE_ROOT", "/media/disc");
+  env_.Set("DISCMENU_WINDOWS_DIR", "/srv/win/");
+  env_.Set("TMPDIR", "/var/tmpx");
+  FixBasePaths("/opt/menu/discmenu");
+  EXPECT_EQ(ProgramDir, "/opt/menu/");
+  EXPECT_EQ(DriveRoot, "/media/disc/");
+  EXPECT_EQ(WindowsDir, "/srv/win/");
+  EXPECT_EQ(SystemDir, "/srv/win/System32/");
+  EXPECT_EQ(TempDir, "/var/tmpx/discmenu-" + std::to_string(::getuid()) + "/");
+}
+
+TEST_F(PathsTest, FixBasePathsDefaults) {
+  env_.Set("DISCMENU_DRIVE_ROOT", std::nullopt);
+  env_.Set("DISCMENU_WINDOWS_DIR", std::nullopt);
+  env_.Set("XDG_DATA_HOME", "/xdg/data");
+  env_.Set("TMPDIR", std::nullopt);
+  Touch(root_ + "/prog");
+  FixBasePaths((root_ + "/prog").toStdString().c_str());
+  EXPECT_EQ(ProgramDir, Root() + "/");
+  // The mount point holding the program folder: a prefix of it, ending in a separator.
+  ASSERT_FALSE(DriveRoot.empty());
+  EXPECT_EQ(DriveRoot.back(), '/');
+  EXPECT_EQ(ProgramDir.compare(0, DriveRoot.size(), DriveRoot), 0) << DriveRoot;
+  EXPECT_EQ(WindowsDir, "/xdg/data/discmenu/windows/");
+  EXPECT_EQ(SystemDir, "/xdg/data/discmenu/windows/System32/");
+  EXPECT_EQ(TempDir, "/tmp/discmenu-" + std::to_string(::getuid()) + "/");
+}
+
+TEST_F(PathsTest, EnsureTempDirCreatesAPrivateFolder) {
+  env_.Set("TMPDIR", root_.toStdString());
+  FixBasePaths("/opt/menu/discmenu");
+  const std::string temp = TempDir.substr(0, TempDir.size() - 1);
+  ASSERT_TRUE(EnsureTempDir());
+  struct stat st {};
+  ASSERT_EQ(::lstat(temp.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // An existing folder of ours with a wider mode is narrowed.
+  ASSERT_EQ(::chmod(temp.c_str(), 0755), 0);
+  ASSERT_TRUE(EnsureTempDir());
+  ASSERT_EQ(::lstat(temp.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(PathsTest, EnsureTempDirRefusesASymbolicLink) {
+  env_.Set("TMPDIR", root_.toStdString());
+  FixBasePaths("/opt/menu/discmenu");
+  const std::string temp = TempDir.substr(0, TempDir.size() - 1);
+  QDir().mkpath(root_ + "/elsewhere");
+  ASSERT_EQ(::chmod((root_ + "/elsewhere").toLocal8Bit().constData(), 0755), 0);
+  ASSERT_EQ(::symlink((root_ + "/elsewhere").toLocal8Bit().constData(), temp.c_str()), 0);
+  EXPECT_FALSE(EnsureTempDir());
+  struct stat st {};
+  ASSERT_EQ(::stat((root_ + "/elsewhere").toLocal8Bit().constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);  // the link's target is left alone
+
+  TempDir.clear();
+  EXPECT_FALSE(EnsureTempDir());
+}
+
+TEST_F(PathsTest, EnsureTempDirRefusesAFile) {
+  env_.Set("TMPDIR", root_.toStdString());
+  FixBasePaths("/opt/menu/discmenu");
+  Touch(QString::fromStdString(TempDir.substr(0, TempDir.size() - 1)));
+  EXPECT_FALSE(EnsureTempDir());
+}
+
+// ---- ListFiles ----
+
+// The listed names relative to the root, with '/' for either separator.
+std::vector<std::string> Relative(const std::vector<std::string>& listed, const std::string& root) {
+  std::vector<std::string> out;
+  for (std::string name : listed) {
+    EXPECT_EQ(name.compare(0, root.size(), root), 0) << name;
+    name.erase(0, root.size());
+    std::replace(name.begin(), name.end(), '\\', '/');
+    out.push_back(name);
+  }
+  return out;
+}
+
+std::ptrdiff_t IndexOf(const std::vector<std::string>& v, const std::string& s) {
+  auto it = std::find(v.begin(), v.end(), s);
+  return it == v.end() ? -1 : it - v.begin();
+}
+
+class ListFilesTest : public PathsTest {
+ protected:
+  void SetUp() override {
+    PathsTest::SetUp();
+    for (const char* name :
+         {"/a.ttf", "/B.TTF", "/c.txt", "/noext", "/page.HTML", "/p.htm", "/sub1/d.ttf",
+          "/sub1/.h.ttf", "/sub1/deep/e.ttf", "/sub2/f.ttf", "/.hidden/g.ttf"})
+      Touch(root_ + name);
+    base_ = Root() + "/";
+  }
+  std::vector<std::string> List(const std::string& mask, bool recurse, bool folders) {
+    std::vector<std::string> result = {"stale"};
+    ListFiles(base_, mask, recurse, result, folders);
+    return Relative(result, base_);
+  }
+  std::string base_;
+};
+
+TEST_F(ListFilesTest, OneFolderWithACaseBlindMask) {
+  auto files = List("*.ttf", false, false);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"B.TTF", "a.ttf"}));
+}
+
+TEST_F(ListFilesTest, MasksAsOnTheDiscsSystem) {
+  auto all = List("*.*", false, false);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all,
+            (std::vector<std::string>{"B.TTF", "a.ttf", "c.txt", "noext", "p.htm", "page.HTML"}));
+  auto pages = List("*.htm*", false, false);
+  std::sort(pages.begin(), pages.end());
+  EXPECT_EQ(pages, (std::vector<std::string>{"p.htm", "page.HTML"}));
+}
+
+TEST_F(ListFilesTest, RecursionIsBreadthFirstAndSkipsHiddenFolders) {
+  const auto files = List("*.ttf", true, false);
+  auto sorted = files;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::string>{"B.TTF", "a.ttf", "sub1/.h.ttf", "sub1/d.ttf",
+                                              "sub1/deep/e.ttf", "sub2/f.ttf"}));
+  // A folder's files come before those of its sub-folders; sub-folders of one level before the
+  // next level.
+  const auto deep = IndexOf(files, "sub1/deep/e.ttf");
+  for (const char* upper : {"a.ttf", "B.TTF", "sub1/d.ttf", "sub1/.h.ttf", "sub2/f.ttf"})
+    EXPECT_LT(IndexOf(files, upper), deep) << upper;
+  for (const char* top : {"a.ttf", "B.TTF"}) {
+    EXPECT_LT(IndexOf(files, top), IndexOf(files, "sub1/d.ttf"));
+    EXPECT_LT(IndexOf(files, top), IndexOf(files, "sub2/f.ttf"));
+  }
+}
+
+TEST_F(ListFilesTest, FoldersComeFirstInTheirTurn) {
+  const auto all = List("*.ttf", true, true);
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all[0], "");  // the given folder itself
+  for (const char* folder : {"sub1/", "sub2/", "sub1/deep/"})
+    EXPECT_GE(IndexOf(all, folder), 0) << folder;
+  EXPECT_LT(IndexOf(all, "sub1/"), IndexOf(all, "sub1/d.ttf"));
+  EXPECT_LT(IndexOf(all, "sub1/deep/"), IndexOf(all, "sub1/deep/e.ttf"));
+  EXPECT_LT(IndexOf(all, "sub2/f.ttf"), IndexOf(all, "sub1/deep/"));
+  EXPECT_EQ(IndexOf(all, ".hidden/"), -1);
+}
+
+TEST_F(ListFilesTest, FolderWithoutSeparatorAndWindowsStyleNames) {
+  std::vector<std::string> result;
+  ListFiles(Root() + "\\SUB1", "*.TTF", false, result, false);
+  std::sort(result.begin(), result.end());
+  EXPECT_EQ(result,
+            (std::vector<std::string>{Root() + "\\SUB1\\.h.ttf", Root() + "\\SUB1\\d.ttf"}));
+}
+
+TEST_F(ListFilesTest, LinkedFoldersAreNotEntered) {
+  // A link back up the tree would otherwise make the listing endless, and a link out of the tree
+  // would let a recursive removal reach files outside it.
+  ASSERT_EQ(::symlink("..", (root_ + "/sub1/loop").toLocal8Bit().constData()), 0);
+  ASSERT_EQ(::symlink(".", (root_ + "/self").toLocal8Bit().constData()), 0);
+  ASSERT_EQ(::symlink(".", (root_ + "/self2").toLocal8Bit().constData()), 0);
+  const auto files = List("*.*", true, true);
+  for (const auto& f : files) {
+    EXPECT_EQ(f.find("loop"), std::string::npos) << f;
+    EXPECT_EQ(f.find("self"), std::string::npos) << f;
+  }
+  EXPECT_GE(IndexOf(files, "sub1/deep/e.ttf"), 0);
+}
+
+TEST_F(ListFilesTest, MissingFolderGivesNothing) {
+  std::vector<std::string> result = {"stale"};
+  ListFiles(Root() + "/none/", "*.*", true, result, false);
+  EXPECT_TRUE(result.empty());
+}
+
+// ---- code page ----
+
+TEST(TextCodec, EveryByteRoundTrips) {
+  std::string all;
+  for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+  const auto viaUtf8 = Cp1251FromUtf8(Utf8FromCp1251(all));
+  ASSERT_TRUE(viaUtf8);
+  EXPECT_EQ(*viaUtf8, all);
+  const auto viaQString = Cp1251FromQString(QStringFromCp1251(all));
+  ASSERT_TRUE(viaQString);
+  EXPECT_EQ(*viaQString, all);
+  EXPECT_EQ(QStringFromCp1251(all), QString::fromUtf8(Utf8FromCp1251(all)));
+}
+
+TEST(TextCodec, KnownLetters) {
+  const std::pair<unsigned char, const char*> cases[] = {
+      {0xC0, "А"}, {0xDF, "Я"}, {0xE0, "а"}, {0xFF, "я"}, {0xA8, "Ё"},
+      {0xB8, "ё"}, {0x88, "€"}, {0xB9, "№"}, {0x41, "A"}, {0xAA, "Є"},
+  };
+  for (const auto& [byte, utf8] : cases) {
+    EXPECT_EQ(Utf8FromCp1251(std::string(1, static_cast<char>(byte))), utf8) << int(byte);
+    EXPECT_EQ(Cp1251Text(utf8), std::string(1, static_cast<char>(byte))) << utf8;
+  }
+}
+
+TEST(TextCodec, RefusesUnrepresentableCharacters) {
+  struct Case {
+    std::string utf8;
+    std::size_t badIndex;
+  };
+  const Case cases[] = {
+      {"abc\xF0\x9F\x98\x80", 3},  // an emoji
+      {"\xE6\x97\xA5", 0},         // a CJK character
+      {"ab\xC3\xA9", 2},           // é is not in this code page
+      {"a\xFF", 1},                // not UTF-8 at all
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    std::size_t bad = 999;
+    EXPECT_FALSE(Cp1251FromUtf8(c.utf8, &bad));
+    EXPECT_EQ(bad, c.badIndex);
+  }
+  EXPECT_EQ(Cp1251FromQStringLossy(QStringLiteral("a日b")), "a?b");
+}
+
+TEST(TextCodec, CaseHelpers) {
+  EXPECT_EQ(AsciiLowered(Cp1251Text("ABC Йё xyz")), Cp1251Text("abc Йё xyz"));
+  EXPECT_TRUE(EqualsIgnoringAsciiCase("ReadMe", "rEADmE"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase(Cp1251Text("Я"), Cp1251Text("я")));
+  EXPECT_EQ(UpperFirstLocale(Cp1251Text("яблоко")), Cp1251Text("Яблоко"));
+  EXPECT_EQ(UpperFirstLocale(Cp1251Text("ёж")), Cp1251Text("Ёж"));
+  EXPECT_EQ(UpperFirstLocale("setup"), "Setup");
+  EXPECT_EQ(UpperFirstLocale("1a"), "1a");
+  EXPECT_EQ(UpperFirstLocale(""), "");
+}
+
+}  // namespace
+}  // namespace discmenu
