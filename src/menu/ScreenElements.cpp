@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace discmenu {
 
 QPixmap LoadDescriptionPicture(const std::string& name) {
@@ -28,8 +30,11 @@ bool TScreenElements::HasScreen(int screen) const {
 }
 
 void TScreenElements::Prepare(SettingsStore* store, const std::string& menuTitle) {
+  // An element whose first picture did not load keeps right and bottom at 0: its area is empty
+  // (a negative size would make a rectangle reaching back to the window's corner).
   auto makeControl = [](int vx, int vy, int right, int bottom, const std::string& hint) {
-    return TMyControl{QRect(vx, vy, right - vx, bottom - vy), QStringFromCp1251(hint)};
+    return TMyControl{QRect(vx, vy, std::max(0, right - vx), std::max(0, bottom - vy)),
+                      QStringFromCp1251(hint)};
   };
 
   buttonVisuals_.assign(ButtonsByScreen.size(), {});
