@@ -62,6 +62,19 @@ void ReadSystemButton(BlockReader& block, RBtn& button) {
   block.Text("wav", 4, button.wav);
 }
 
+// The keys both kinds of switch begin with: place, four pictures, state and whether it is stored.
+template <typename Switch>
+void ReadSwitchLooks(BlockReader& block, Switch& s) {
+  block.Number("vx", s.vx);
+  block.Number("vy", s.vy);
+  block.File("fn1", 4, s.fn1);
+  block.File("fn2", 4, s.fn2);
+  block.File("fn3", 4, s.fn3);
+  block.File("fn4", 4, s.fn4);
+  block.Flag("state", 6, s.state);
+  block.Flag("store", 6, s.store);
+}
+
 template <typename T>
 void GrowTo(std::vector<T>& array, std::size_t size) {
   if (array.size() < size) array.resize(size);
@@ -175,14 +188,7 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
       case SwitchOne: {
         GrowTo(elements.SingleSwitchesByScreen, screenSize);
         RSwthOne& s = elements.SingleSwitchesByScreen[screen].emplace_back();
-        block.Number("vx", s.vx);
-        block.Number("vy", s.vy);
-        block.File("fn1", 4, s.fn1);
-        block.File("fn2", 4, s.fn2);
-        block.File("fn3", 4, s.fn3);
-        block.File("fn4", 4, s.fn4);
-        block.Flag("state", 6, s.state);
-        block.Flag("store", 6, s.store);
+        ReadSwitchLooks(block, s);
         block.Expanded("goup", 5, s.goup);
         block.Expanded("godown", 7, s.godown);
         block.Text("hint", 5, s.hint);
@@ -192,14 +198,7 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
       case SwitchGrp: {
         GrowTo(elements.GroupSwitchesByScreen, screenSize);
         RSwthGrp& s = elements.GroupSwitchesByScreen[screen].emplace_back();
-        block.Number("vx", s.vx);
-        block.Number("vy", s.vy);
-        block.File("fn1", 4, s.fn1);
-        block.File("fn2", 4, s.fn2);
-        block.File("fn3", 4, s.fn3);
-        block.File("fn4", 4, s.fn4);
-        block.Flag("state", 6, s.state);
-        block.Flag("store", 6, s.store);
+        ReadSwitchLooks(block, s);
         block.Number("group", s.group);
         block.Expanded("go", 3, s.go);
         block.Text("hint", 5, s.hint);

@@ -231,6 +231,9 @@ void TMainForm::ShowMainWindow() {
     HideChildWindows(true);
   }
   show();
+  // A window that comes back from under another one or from the task bar is repainted from its
+  // state, not from what was last drawn into it (a held button then shows its highlight).
+  if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
   QCoreApplication::processEvents();
   if (TransitionPending) {
     // The transition draws the first picture once the window is on the screen.
@@ -248,6 +251,12 @@ void TMainForm::ShowMainWindow() {
     StartBackgroundMusic();
     QGuiApplication::restoreOverrideCursor();
   }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+    FormPaint();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::RunPendingTransition() {

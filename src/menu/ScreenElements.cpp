@@ -18,6 +18,17 @@ QPixmap LoadDescriptionPicture(const std::string& name) {
   return picture;
 }
 
+namespace {
+
+// An element whose first picture did not load keeps right and bottom at 0: its area is empty (a
+// negative size would make a rectangle reaching back to the window's corner).
+TMyControl MakeControl(int vx, int vy, int right, int bottom, const std::string& hint) {
+  return TMyControl{QRect(vx, vy, std::max(0, right - vx), std::max(0, bottom - vy)),
+                    QStringFromCp1251(hint)};
+}
+
+}  // namespace
+
 void TScreenElements::Assign(TMenuElements& elements) {
   ButtonsByScreen = std::move(elements.ButtonsByScreen);
   SingleSwitchesByScreen = std::move(elements.SingleSwitchesByScreen);
@@ -30,13 +41,6 @@ bool TScreenElements::HasScreen(int screen) const {
 }
 
 void TScreenElements::Prepare(SettingsStore* store, const std::string& menuTitle) {
-  // An element whose first picture did not load keeps right and bottom at 0: its area is empty
-  // (a negative size would make a rectangle reaching back to the window's corner).
-  auto makeControl = [](int vx, int vy, int right, int bottom, const std::string& hint) {
-    return TMyControl{QRect(vx, vy, std::max(0, right - vx), std::max(0, bottom - vy)),
-                      QStringFromCp1251(hint)};
-  };
-
   buttonVisuals_.assign(ButtonsByScreen.size(), {});
   for (std::size_t s = 0; s < ButtonsByScreen.size(); ++s) {
     for (RBtn& b : ButtonsByScreen[s]) {
@@ -48,49 +52,39 @@ void TScreenElements::Prepare(SettingsStore* store, const std::string& menuTitle
         b.right = b.vx + v.images[0].width();
         b.bottom = b.vy + v.images[0].height();
       }
-      v.control = makeControl(b.vx, b.vy, b.right, b.bottom, b.hint);
+      v.control = MakeControl(b.vx, b.vy, b.right, b.bottom, b.hint);
       b.hovered = b.highlighted = b.pressed = false;
     }
   }
 
-  auto restore = [&](const char* prefix, std::size_t s, std::size_t i, bool& state) {
-    if (!store) return;
-    if (auto stored = ReadStoredBool(*store, menuTitle, SwitchStateName(prefix, s, i))) state = *stored;
-  };
-  auto loadSwitch = [](TElementVisual& v, const std::string& fn1, const std::string& fn2,
-                       const std::string& fn3, const std::string& fn4) {
-    v.images[0] = LoadDescriptionPicture(fn1);
-    v.images[1] = LoadDescriptionPicture(fn2);
-    v.images[2] = LoadDescriptionPicture(fn3);
-    v.images[3] = LoadDescriptionPicture(fn4);
-  };
+  PrepareSwitches(SingleSwitchesByScreen, singleVisuals_, "SwOne", store, menuTitle);
+  PrepareSwitches(GroupSwitchesByScreen, groupVisuals_, "SwGrp", store, menuTitle);
+}
 
-  singleVisuals_.assign(SingleSwitchesByScreen.size(), {});
-  for (std::size_t s = 0; s < SingleSwitchesByScreen.size(); ++s) {
-    for (std::size_t i = 0; i < SingleSwitchesByScreen[s].size(); ++i) {
-      RSwthOne& w = SingleSwitchesByScreen[s][i];
-      TElementVisual& v = singleVisuals_[s].emplace_back();
-      loadSwitch(v, w.fn1, w.fn2, w.fn3, w.fn4);
+template <typename Switch>
+void TScreenElements::PrepareSwitches(std::vector<std::vector<Switch>>& byScreen,
+                                      std::vector<std::vector<TElementVisual>>& visuals,
+                                      const char* statePrefix, SettingsStore* store,
+                                      const std::string& menuTitle) {
+  visuals.assign(byScreen.size(), {});
+  for (std::size_t s = 0; s < byScreen.size(); ++s) {
+    for (std::size_t i = 0; i < byScreen[s].size(); ++i) {
+      Switch& w = byScreen[s][i];
+      TElementVisual& v = visuals[s].emplace_back();
+      v.images[0] = LoadDescriptionPicture(w.fn1);
+      v.images[1] = LoadDescriptionPicture(w.fn2);
+      v.images[2] = LoadDescriptionPicture(w.fn3);
+      v.images[3] = LoadDescriptionPicture(w.fn4);
       // An empty first picture gives the switch no size.
       w.right = w.vx + v.images[0].width();
       w.bottom = w.vy + v.images[0].height();
       w.hovered = w.highlighted = false;
-      if (w.store) restore("SwOne", s, i, w.state);
-      v.control = makeControl(w.vx, w.vy, w.right, w.bottom, w.hint);
-    }
-  }
-
-  groupVisuals_.assign(GroupSwitchesByScreen.size(), {});
-  for (std::size_t s = 0; s < GroupSwitchesByScreen.size(); ++s) {
-    for (std::size_t i = 0; i < GroupSwitchesByScreen[s].size(); ++i) {
-      RSwthGrp& w = GroupSwitchesByScreen[s][i];
-      TElementVisual& v = groupVisuals_[s].emplace_back();
-      loadSwitch(v, w.fn1, w.fn2, w.fn3, w.fn4);
-      w.right = w.vx + v.images[0].width();
-      w.bottom = w.vy + v.images[0].height();
-      w.hovered = w.highlighted = false;
-      if (w.store) restore("SwGrp", s, i, w.state);
-      v.control = makeControl(w.vx, w.vy, w.right, w.bottom, w.hint);
+      // A stored state that is missing or unreadable leaves the description's.
+      if (w.store && store) {
+        if (auto stored = ReadStoredBool(*store, menuTitle, SwitchStateName(statePrefix, s, i)))
+          w.state = *stored;
+      }
+      v.control = MakeControl(w.vx, w.vy, w.right, w.bottom, w.hint);
     }
   }
 }

@@ -70,6 +70,11 @@ class TScreenElements {
   std::vector<std::string> BackgroundByScreen;
 
  private:
+  template <typename Switch>
+  void PrepareSwitches(std::vector<std::vector<Switch>>& byScreen,
+                       std::vector<std::vector<TElementVisual>>& visuals, const char* statePrefix,
+                       SettingsStore* store, const std::string& menuTitle);
+
   std::vector<std::vector<TElementVisual>> buttonVisuals_;
   std::vector<std::vector<TElementVisual>> singleVisuals_;
   std::vector<std::vector<TElementVisual>> groupVisuals_;

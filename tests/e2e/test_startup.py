@@ -25,7 +25,7 @@ class StartupTest(MenuTestCase):
 
     def test_normal_start_shows_first_background_centred_in_its_outline(self):
         self.make_disc()
-        self.start_menu()
+        self.start_menu(DISCMENU_TRANSITIONS="missing")
         window = self.x.wait_window(TITLE)
         self.assertIsNotNone(window, "the menu window did not appear")
         x, y, w, h = self.x.geometry(window)

@@ -122,10 +122,6 @@ class ButtonTest(WindowTestCase):
 class RepaintTest(WindowTestCase):
     backdrop = True
 
-    # Known fault: the pressed picture (fn3) that the press draws goes into Qt's backing store,
-    # and uncovering the window only flushes that store again: TMainForm::paintEvent does not
-    # run, so the held button keeps showing fn3 instead of being repainted with fn2.
-    @unittest.expectedFailure
     def test_a_held_button_shows_fn2_after_a_repaint(self):
         self.open_menu()
         self.move_to("run")

@@ -97,11 +97,6 @@ class DragWithWindowManagerTest(DragWithoutWindowManagerTest):
 class MinimizeTest(WindowTestCase):
     with_wm = True
 
-    # Known fault: RunCommand's "minimize" clears the button's marks but draws nothing, and Qt
-    # does not run TMainForm::paintEvent when the window comes back (it flushes its backing
-    # store, which still holds the fn2 the release drew). The button keeps showing fn2 although
-    # it is not highlighted, and pointer moves elsewhere never take it away.
-    @unittest.expectedFailure
     def test_the_minimize_button_minimizes_and_is_normal_when_the_window_comes_back(self):
         self.open_menu()
         self.click("minimize")
