@@ -294,6 +294,9 @@ void TMainForm::ShowCommandLinePage(const QString& page) {
   auto* layout = new QVBoxLayout(window);
   auto* label = new QLabel(QStringLiteral("Страница: ") + page, window);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  label->setWordWrap(true);
+  // A long page name must not make the window wider than the size it was asked to take.
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   layout->addWidget(label);
   QSize size(480, 120);
   const QStringList wanted = qEnvironmentVariable("DISCMENU_HELP_SIZE").split(QLatin1Char('x'));

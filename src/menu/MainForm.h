@@ -64,6 +64,7 @@ class TMainForm : public QWidget {
   const QPixmap& ScreenPicture() const { return ScreenBitmap; }
   const TWindowSettings& WindowSettings() const { return window_; }
   QRegion LastPaintedRegion() const { return lastPaintedRegion_; }
+  const std::vector<int>& LoadedFonts() const { return loadedFonts_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -46,7 +46,7 @@ std::string MenuDisc::Frame(QRect rect) const {
   return "vx=" + std::to_string(rect.x()) + ";vy=" + std::to_string(rect.y());
 }
 
-Looks MenuDisc::Button(int screen, QRect rect, const std::string& go) {
+Looks MenuDisc::Button(int screen, QRect rect, const std::string& go, const std::string& wav) {
   Looks looks;
   looks.rect = rect;
   std::string files;
@@ -55,7 +55,7 @@ Looks MenuDisc::Button(int screen, QRect rect, const std::string& go) {
     files += ";fn" + std::to_string(i + 1) + "=" + Picture(rect.size(), looks.fn[i]);
   }
   elementLines_.push_back(std::to_string(screen) + " button " + Frame(rect) + files + ";go=" + go +
-                          ";hint=;wav=no");
+                          ";hint=;wav=" + wav);
   return looks;
 }
 
@@ -74,7 +74,7 @@ Looks MenuDisc::ButtonWithoutFirstPicture(int screen, QRect rect, const std::str
 }
 
 Looks MenuDisc::Single(int screen, QRect rect, bool on, const std::string& goup,
-                       const std::string& godown, bool store) {
+                       const std::string& godown, bool store, const std::string& wav) {
   Looks looks;
   looks.rect = rect;
   std::string files;
@@ -84,7 +84,7 @@ Looks MenuDisc::Single(int screen, QRect rect, bool on, const std::string& goup,
   }
   elementLines_.push_back(std::to_string(screen) + " switchone " + Frame(rect) + files +
                           ";state=" + (on ? "on" : "off") + ";store=" + (store ? "on" : "off") +
-                          ";goup=" + goup + ";godown=" + godown + ";hint=;wav=no");
+                          ";goup=" + goup + ";godown=" + godown + ";hint=;wav=" + wav);
   return looks;
 }
 

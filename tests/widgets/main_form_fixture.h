@@ -35,19 +35,21 @@ class MenuDisc {
  public:
   explicit MenuDisc(std::string folder) : folder_(std::move(folder)) {}
 
-  Looks Button(int screen, QRect rect, const std::string& go);
+  Looks Button(int screen, QRect rect, const std::string& go, const std::string& wav = "no");
   // A button whose fn1 file does not exist (fn2 and fn3 do).
   Looks ButtonWithoutFirstPicture(int screen, QRect rect, const std::string& go,
                                   const std::string& hint = "");
   // With store the state is kept in the settings store between runs.
   Looks Single(int screen, QRect rect, bool on, const std::string& goup, const std::string& godown,
-               bool store = false);
+               bool store = false, const std::string& wav = "no");
   Looks Group(int screen, QRect rect, bool on, int group, const std::string& go,
               bool store = false);
   // Returns the background's colour.
   QRgb Screen(int screen, QSize size = QSize(200, 150));
   // A screen line that names a file that does not exist.
   void ScreenWithoutPicture(int screen);
+
+  const std::string& Folder() const { return folder_; }
 
   // Struct.cfs with the title first, encoded, lines ended by CR LF.
   void Write(const std::string& title) const;
@@ -89,6 +91,8 @@ class MainFormTest : public ::testing::Test {
   // in the settings store. Fixed for each disc before it starts.
   std::string StoredTitle() const;
   TMainForm& Form() { return *form_; }
+  // Ends the window as the program's exit would (its shut-down runs).
+  void CloseForm() { form_.reset(); }
 
   // Lets queued events run for a while.
   static void Settle(int milliseconds = 40);

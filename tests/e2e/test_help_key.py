@@ -1,0 +1,69 @@
+"""F1 and the "help" command: a second copy of the program shows the help page in a window titled
+"Помощь" of the size the description gives; a second request raises that window instead of
+starting another, and the help window closes with the menu."""
+import os
+import unittest
+
+from harness import MenuTestCase, solid_bmp, wait_until
+
+DESCRIPTION = """title=справка
+helpwin vw=300;vh=200;fn=<cd>docs\\help.htm
+1_screen=bg.bmp
+1 button
+vx=10;vy=10;fn1=b1.bmp;fn2=b1.bmp;fn3=b1.bmp
+go=help
+hint=;wav=no
+1 button
+vx=60;vy=10;fn1=b2.bmp;fn2=b2.bmp;fn3=b2.bmp
+go=exit
+hint=;wav=no
+"""
+
+
+class HelpKeyTest(MenuTestCase):
+    def setUp(self):
+        super().setUp()
+        solid_bmp(self.disc.path("bg.bmp"), 160, 120, (30, 60, 90))
+        solid_bmp(self.disc.path("b1.bmp"), 40, 30, (200, 200, 0))
+        solid_bmp(self.disc.path("b2.bmp"), 40, 30, (200, 0, 0))
+        os.makedirs(self.disc.path("Docs"))
+        with open(self.disc.path("Docs", "Help.htm"), "w") as f:
+            f.write("<html><body>help</body></html>")
+        self.disc.write_description(DESCRIPTION)
+        self.menu = self.start_menu(DISCMENU_TRANSITIONS="missing")
+        self.window = self.x.wait_window("Справка")
+        self.assertIsNotNone(self.window)
+        self.origin = self.x.geometry(self.window)[:2]
+
+    def click(self, x, y):
+        ox, oy = self.origin
+        self.x.xdotool("mousemove", str(ox + x), str(oy + y))
+        self.x.xdotool("click", "1")
+
+    def help_windows(self):
+        return self.x.find_windows("Помощь")
+
+    def test_f1_starts_one_help_copy_of_the_given_size_and_exit_closes_it(self):
+        self.x.press_key(self.window, "F1")
+        self.assertTrue(wait_until(lambda: len(self.help_windows()) == 1, 10), "no help window")
+        help_window = self.help_windows()[0]
+        self.assertEqual(self.x.geometry(help_window)[2:], (300, 200))
+        # The help command asks for it again: the window is raised, no second copy starts.
+        self.click(30, 25)
+        self.x.press_key(self.window, "F1")
+        wait_until(lambda: len(self.help_windows()) > 1, 2)
+        self.assertEqual(self.help_windows(), [help_window])
+        # The menu's exit closes its help window.
+        self.click(80, 25)
+        self.assertEqual(self.wait_exit(self.menu), 0)
+        self.assertTrue(wait_until(lambda: not self.help_windows(), 10))
+
+    def test_without_the_help_file_nothing_starts(self):
+        os.remove(self.disc.path("Docs", "Help.htm"))
+        self.x.press_key(self.window, "F1")
+        wait_until(lambda: self.help_windows(), 2)
+        self.assertEqual(self.help_windows(), [])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

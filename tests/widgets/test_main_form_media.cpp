@@ -1,0 +1,133 @@
+// Click sounds, the fonts beside the program and broken picture files of the main window.
+#include "main_form_fixture.h"
+
+#include "app/AppState.h"
+#include "dialogs/Settings.h"
+#include "menu/Commands.h"
+#include "platform/ClickSound.h"
+#include "platform/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+
+namespace discmenu::testing_support {
+namespace {
+
+class MainFormMediaTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    SetClickSoundObserver([this](const QString& path) { played.push_back(path); });
+  }
+  void TearDown() override {
+    SetClickSoundObserver({});
+    MainFormTest::TearDown();
+  }
+  // A short, valid sound file in the disc folder.
+  void WriteSound(const std::string& name) {
+    QFile file(QString::fromStdString(Disc().Folder() + "/" + name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray wave("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x22\x56\x00\x00"
+                    "\x44\xac\x00\x00\x02\x00\x10\x00data\x00\x00\x00\x00", 44);
+    file.write(wave);
+  }
+  void SetStored(const char* name, bool value) {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(registryDir_ + "/"));
+    ASSERT_TRUE(WriteStoredBool(store, StoredTitle(), name, value));
+  }
+  std::vector<QString> played;
+};
+
+TEST_F(MainFormMediaTest, ClickSoundsFollowTheWavSettingTheSoundNameAndShift) {
+  struct Case {
+    const char* name;
+    bool wavSetting;
+    const char* wav;
+    Qt::KeyboardModifiers shift;
+    bool onSwitch;
+    bool expectSound;
+  };
+  const Case cases[] = {
+      {"button click plays", true, "click.wav", {}, false, true},
+      {"setting off", false, "click.wav", {}, false, false},
+      {"sound named no", true, "no", {}, false, false},
+      {"sound empty", true, "", {}, false, false},
+      {"missing file", true, "absent.wav", {}, false, false},
+      {"switch flip plays", true, "click.wav", {}, true, true},
+      {"shift flip is silent", true, "click.wav", Qt::ShiftModifier, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewDisc();
+    Disc().Screen(1);
+    WriteSound("click.wav");
+    const QRect rect(20, 20, 30, 30);
+    if (c.onSwitch) Disc().Single(1, rect, false, "caseoff", "caseon", false, c.wav);
+    else Disc().Button(1, rect, "caseon", c.wav);
+    SetStored("Wav", c.wavSetting);
+    Start();
+    played.clear();
+    Click(rect.center(), c.shift);
+    if (c.expectSound) {
+      ASSERT_EQ(played.size(), 1u);
+      EXPECT_TRUE(played[0].endsWith(QStringLiteral("/click.wav"))) << played[0].toStdString();
+    } else {
+      EXPECT_TRUE(played.empty());
+    }
+  }
+}
+
+TEST_F(MainFormMediaTest, TheReplayOfSwitchCommandsIsSilent) {
+  Disc().Screen(1);
+  Disc().Screen(2);
+  WriteSound("click.wav");
+  Disc().Button(1, QRect(10, 10, 20, 20), "2");
+  Disc().Single(2, QRect(40, 40, 20, 20), true, "caseoff", "caseon", false, "click.wav");
+  Start();
+  played.clear();
+  Click(QPoint(20, 20));
+  EXPECT_EQ(CurrentScreen, 1);
+  EXPECT_TRUE(CaseSensitiveSearch) << "the replay ran godown";
+  EXPECT_TRUE(played.empty());
+}
+
+TEST_F(MainFormMediaTest, FontsBesideTheProgramAreAddedForTheRunAndRemovedAtTheEnd) {
+  const QString font = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (!QFile::exists(font)) GTEST_SKIP() << "no font file to copy";
+  Disc().Screen(1);
+  ASSERT_TRUE(QFile::copy(font, QString::fromStdString(Disc().Folder() + "/Menu.TTF")));
+  ASSERT_TRUE(QFile::copy(font, QString::fromStdString(Disc().Folder() + "/not-a-font.txt")));
+  Start();
+  ASSERT_EQ(Form().LoadedFonts().size(), 1u) << "the one *.ttf (any case) beside the program";
+  const int id = Form().LoadedFonts()[0];
+  EXPECT_FALSE(QFontDatabase::applicationFontFamilies(id).isEmpty());
+  CloseForm();
+  EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).isEmpty());
+}
+
+TEST_F(MainFormMediaTest, TruncatedAndWrongFormatPicturesAreSkippedWithoutHarm) {
+  const QRgb background = Disc().Screen(1);  // p1.bmp
+  const Looks button = Disc().Button(1, QRect(30, 30, 40, 20), "caseon");  // p2..p4.bmp
+  const QString folder = QString::fromStdString(Disc().Folder());
+  // fn1 cut off inside its header, fn2 plain text under a picture's name.
+  QFile first(folder + QStringLiteral("/p2.bmp"));
+  ASSERT_TRUE(first.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(first.resize(20));
+  first.close();
+  QFile second(folder + QStringLiteral("/p3.bmp"));
+  ASSERT_TRUE(second.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  second.write("not a picture at all");
+  second.close();
+  Start();
+  // The button has no picture and so no area: it is neither drawn nor hit.
+  EXPECT_EQ(ScreenPixel(button.rect.center()), background);
+  MoveTo(button.rect.center());
+  Click(button.rect.center());
+  EXPECT_FALSE(CaseSensitiveSearch);
+  EXPECT_EQ(WindowPixel(button.rect.center()), background);
+}
+
+}  // namespace
+}  // namespace discmenu::testing_support
