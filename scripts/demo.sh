@@ -5,7 +5,7 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 scripts/setup.sh
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISCMENU_TESTS=OFF -DDISCMENU_BENCH=OFF
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- discmenu sample_disc
 
 export DISCMENU_DRIVE_ROOT="$top/build/disc/"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

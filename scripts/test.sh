@@ -26,10 +26,11 @@ count() {  # adds the counts of a ctest log to the totals
 }
 
 echo "== build (normal)"
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISCMENU_WERROR=ON || exit 1
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISCMENU_WERROR=ON -DDISCMENU_TESTS=ON \
+  -DDISCMENU_BENCH=ON || exit 1
 echo "== build (sanitizers)"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDISCMENU_WERROR=ON -DDISCMENU_SANITIZE=ON \
-  -DDISCMENU_BENCH=OFF -- unit_tests widget_tests discmenu-reg discmenu-coder || exit 1
+  -DDISCMENU_TESTS=ON -DDISCMENU_BENCH=OFF -- unit_tests widget_tests discmenu-reg discmenu-coder || exit 1
 
 echo "== unit and widget tests (sanitizers)"
 log="$(mktemp)"

@@ -146,7 +146,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   gOut = QString::fromLocal8Bit(argv[1]);
-  Save(Background(QStringLiteral("Добро пожаловать!"), QColor(90, 40, 20), QColor(40, 20, 60)), QStringLiteral("pics/bg0.bmp"));
+  {
+    QImage welcome = Background(QStringLiteral("Добро пожаловать!"), QColor(90, 40, 20), QColor(40, 20, 60));
+    QPainter p(&welcome);
+    p.setPen(Qt::white);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 11, QFont::Bold));
+    p.drawText(QRect(282, 380, 320, 32), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Не показывать при запуске"));
+    p.end();
+    Save(welcome, QStringLiteral("pics/bg0.bmp"));
+  }
   Save(Background(QStringLiteral("Диск-меню «Пример»"), QColor(20, 40, 90), QColor(10, 90, 120)), QStringLiteral("pics/bg1.bmp"));
   Save(Background(QStringLiteral("Установка программ"), QColor(60, 30, 90), QColor(20, 20, 60)), QStringLiteral("pics/bg2.bmp"));
   Save(Background(QStringLiteral("Документы"), QColor(20, 80, 50), QColor(10, 40, 30)), QStringLiteral("pics/bg3.bmp"));
