@@ -6,7 +6,6 @@
 #include "platform/UiHooks.h"
 
 #include <QMessageBox>
-#include <QPaintEvent>
 
 #include <cstdlib>
 #include <ctime>
@@ -34,9 +33,9 @@ int RunProgram(int argc, char** argv) {
   QStringList parameters = QCoreApplication::arguments();
   parameters.removeFirst();
   auto form = std::make_unique<TMainForm>(argv[0], parameters);
-  // A request to end during start-up ends the run before the window is ever shown.
+  // A request to end during start-up ends the run before the message loop (the window's show
+  // step has run already, or never will).
   if (TerminationRequested()) return 0;
-  if (!form->CommandLineMode) form->show();
   return app.exec();
 }
 

@@ -15,7 +15,7 @@
 #include "platform/UiHooks.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QCursor>
@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -46,6 +47,8 @@ TMainForm::TMainForm(const char* argv0, const QStringList& parameters)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
+  // Hints show whether or not the window has the focus (a menu often does not).
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   FormCreate(argv0, parameters);
 }
 
@@ -236,11 +239,14 @@ void TMainForm::ShowMainWindow() {
   if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
   QCoreApplication::processEvents();
   if (TransitionPending) {
-    // The transition draws the first picture once the window is on the screen.
-    QElapsedTimer waited;
-    waited.start();
-    while (!firstPaintSeen_ && waited.elapsed() < 3000) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The transition draws the first picture once the window is on the screen: wait for its
+    // first paint (bounded, in case the window is never exposed), without handling input.
+    if (!firstPaintSeen_) {
+      QEventLoop waitForPaint;
+      firstPaintLoop_ = &waitForPaint;
+      QTimer::singleShot(3000, &waitForPaint, &QEventLoop::quit);
+      waitForPaint.exec(QEventLoop::ExcludeUserInputEvents);
+      firstPaintLoop_ = nullptr;
     }
     RunPendingTransition();
   }

@@ -7,6 +7,7 @@
 #include "description/MenuModel.h"
 #include "menu/ScreenElements.h"
 
+#include <QEventLoop>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -109,6 +110,7 @@ class TMainForm : public QWidget {
   std::vector<DirectDraw> directDraws_;
   QRegion lastPaintedRegion_;
   bool firstPaintSeen_ = false;
+  QEventLoop* firstPaintLoop_ = nullptr;
   bool firstPaintReported_ = false;
 
   // Moving the window by hand where the system cannot (no window manager).

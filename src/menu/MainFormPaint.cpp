@@ -19,7 +19,10 @@ void TMainForm::paintEvent(QPaintEvent* event) {
   if (TransitionPending) {
     // The transition draws the first picture; until it runs the window stays dark.
     painter.fillRect(event->rect(), Qt::black);
-    if (isVisible()) firstPaintSeen_ = true;
+    if (isVisible()) {
+      firstPaintSeen_ = true;
+      if (firstPaintLoop_) firstPaintLoop_->quit();
+    }
     return;
   }
   painter.drawPixmap(0, 0, ScreenBitmap);

@@ -4,6 +4,7 @@ Only the Python standard library is used; X is driven with xdotool and read with
 `import`. Every test gets its own X server, disc folder, settings store and temp folder.
 """
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -26,19 +27,34 @@ def wait_until(predicate, timeout=10.0, interval=0.05):
 
 class XServer:
     def __init__(self, with_wm=False, size="1024x768"):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24", "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        number = b""
-        with os.fdopen(read_fd, "rb") as r:
-            while not number.endswith(b"\n"):
-                chunk = r.read(1)
-                if not chunk:
-                    break
-                number += chunk
-        self.display = ":" + number.decode().strip()
+        # Each server gets a display number of its own, drawn at random from a wide range: servers
+        # that search for the first free number themselves race with each other when tests run
+        # side by side (one server's clean-up can remove the socket of the next one on that
+        # number).
+        self.xvfb = None
+        for _ in range(30):
+            number = random.randrange(200, 30000)
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists(
+                    "/tmp/.X11-unix/X%d" % number):
+                continue
+            read_fd, write_fd = os.pipe()
+            self.log = open(os.environ.get("XVFB_LOG", os.devnull), "ab")
+            xvfb = subprocess.Popen(
+                ["Xvfb", ":%d" % number, "-displayfd", str(write_fd), "-screen", "0",
+                 size + "x24", "-nolisten", "tcp"],
+                pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                stderr=self.log)
+            os.close(write_fd)
+            with os.fdopen(read_fd, "rb") as r:
+                ready = r.readline().strip()
+            if ready == str(number).encode():
+                self.xvfb = xvfb
+                self.display = ":%d" % number
+                break
+            xvfb.wait()
+            self.log.close()
+        if self.xvfb is None:
+            raise RuntimeError("no X server could be started")
         self.wm = None
         if with_wm:
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
@@ -83,10 +99,17 @@ class XServer:
         return Picture.from_ppm(data)
 
     def stop(self):
+        # A server ended with SIGTERM removes its lock file and socket; a killed one leaves them
+        # behind for the next server of another test to clean up, which races with a third.
         for process in (self.wm, self.xvfb):
             if process and process.poll() is None:
-                process.kill()
-                process.wait()
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self.log.close()
 
 
 class Picture:

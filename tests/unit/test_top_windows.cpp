@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,22 +145,35 @@ class TopWindowsTest : public ::testing::TestWithParam<bool> {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     home_ = pattern;
 
-    int fds[2];
-    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    const bool started =
-        xserver_.Start({xvfb, "-displayfd", "9", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                       EnvironmentWith({}), fds[1], 9);
-    ::close(fds[1]);
+    // A display number of its own, drawn at random: servers that search for the first free
+    // number themselves race with each other when tests run side by side (one server's clean-up
+    // can remove the socket of the next one on that number).
+    std::mt19937 random(static_cast<unsigned>(::getpid()) * 7919u +
+                        static_cast<unsigned>(Clock::now().time_since_epoch().count()));
     std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (started && Clock::now() < deadline && number.find('\n') == std::string::npos) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char c;
-      if (::read(fds[0], &c, 1) != 1) break;
-      number.push_back(c);
+    for (int attempt = 0; attempt < 30 && number.find('\n') == std::string::npos; ++attempt) {
+      const int candidate = 30000 + static_cast<int>(random() % 30000);
+      if (fs::exists("/tmp/.X" + std::to_string(candidate) + "-lock") ||
+          fs::exists("/tmp/.X11-unix/X" + std::to_string(candidate)))
+        continue;
+      int fds[2];
+      ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+      const bool started = xserver_.Start({xvfb, ":" + std::to_string(candidate), "-displayfd", "9",
+                                           "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                                          EnvironmentWith({}), fds[1], 9);
+      ::close(fds[1]);
+      number.clear();
+      const auto deadline = Clock::now() + std::chrono::seconds(10);
+      while (started && Clock::now() < deadline && number.find('\n') == std::string::npos) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char c;
+        if (::read(fds[0], &c, 1) != 1) break;
+        number.push_back(c);
+      }
+      ::close(fds[0]);
+      if (number.find('\n') == std::string::npos) xserver_.Stop();
     }
-    ::close(fds[0]);
     ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not report its display";
     display_ = ":" + number.substr(0, number.find('\n'));
     ::setenv("DISPLAY", display_.c_str(), 1);
@@ -394,7 +408,10 @@ TEST_P(TopWindowsTest, ActivateShowsHiddenWindow) {
   const xcb_window_t hidden = MakeWindow({.netWmName = "later", .mapped = false});
   EXPECT_EQ(Find("later"), std::nullopt);
   ASSERT_TRUE(ActivateTopWindow(hidden));
-  EXPECT_TRUE(WaitUntil([&] { return MapState(hidden) == XCB_MAP_STATE_VIEWABLE; }));
+  EXPECT_TRUE(WaitUntil([&] {
+    if (WithWindowManager()) NudgeWindowManager();
+    return MapState(hidden) == XCB_MAP_STATE_VIEWABLE;
+  }));
   EXPECT_TRUE(WaitUntil([&] { return Find("later") == std::optional<TopWindowId>(hidden); }));
 }
 

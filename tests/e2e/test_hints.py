@@ -1,0 +1,68 @@
+"""Hints: an element's hint shows under the pointer while the Hint setting is on, never when it
+is off, and nothing shows over the bare background."""
+import os
+import subprocess
+import time
+import unittest
+
+from harness import BIN_DIR, MenuTestCase, solid_bmp
+
+DESCRIPTION = """title=подсказки
+1_screen=bg.bmp
+1 button
+vx=20;vy=20;fn1=b.bmp;fn2=b.bmp;fn3=b.bmp
+go=1
+hint=Подсказка кнопки;wav=no
+"""
+BG = (0, 0, 0)
+
+
+class HintTest(MenuTestCase):
+    def hint_pixels_after_hover(self, hint_setting, at=(40, 30)):
+        solid_bmp(self.disc.path("bg.bmp"), 300, 200, BG)
+        solid_bmp(self.disc.path("b.bmp"), 40, 20, (0, 0, 200))
+        self.disc.write_description(DESCRIPTION)
+        env = dict(os.environ, DISCMENU_REGISTRY_DIR=self.registry_dir)
+        subprocess.run([os.path.join(BIN_DIR, "discmenu-reg"), "add",
+                        "HKCU\\SOFTWARE\\Tovarin\\Подсказки", "/v", "Hint", "/t", "REG_DWORD",
+                        "/d", "1" if hint_setting else "0", "/f"], env=env, check=True,
+                       capture_output=True)
+        self.start_menu(DISCMENU_TRANSITIONS="missing")
+        window = self.x.wait_window("Подсказки")
+        self.assertIsNotNone(window)
+        x, y, w, h = self.x.geometry(window)
+        self.x.xdotool("mousemove", str(x + at[0] - 3), str(y + at[1] - 3))
+        time.sleep(0.1)
+        self.x.xdotool("mousemove", str(x + at[0]), str(y + at[1]))
+        # Hints come after a delay: watch for up to four seconds (less once one shows).
+        most = 0
+        deadline = time.monotonic() + 4
+        while time.monotonic() < deadline and most <= 50:
+            most = max(most, self.light_pixels(self.x.screenshot(), x + at[0], y + at[1]))
+            time.sleep(0.2)
+        return most
+
+    @staticmethod
+    def light_pixels(shot, cx, cy):
+        """Light pixels near the pointer, where a hint box appears over the black and blue
+        window."""
+        light = 0
+        for py in range(cy, min(shot.height, cy + 60)):
+            for px in range(max(0, cx - 20), min(shot.width, cx + 200)):
+                r, g, b = shot.pixel(px, py)
+                if r > 200 and g > 200:
+                    light += 1
+        return light
+
+    def test_hint_shows_when_the_setting_is_on(self):
+        self.assertGreater(self.hint_pixels_after_hover(True), 50)
+
+    def test_no_hint_when_the_setting_is_off(self):
+        self.assertEqual(self.hint_pixels_after_hover(False), 0)
+
+    def test_no_hint_over_the_background(self):
+        self.assertEqual(self.hint_pixels_after_hover(True, at=(200, 150)), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
