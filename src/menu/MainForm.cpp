@@ -15,14 +15,14 @@
 #include "platform/UiHooks.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QCursor>
 #include <QKeySequence>
+#include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QLabel>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>

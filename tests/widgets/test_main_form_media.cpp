@@ -28,8 +28,22 @@ class MainFormMediaTest : public MainFormTest {
   void WriteSound(const std::string& name) {
     QFile file(QString::fromStdString(Disc().Folder() + "/" + name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QByteArray wave("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x22\x56\x00\x00"
-                    "\x44\xac\x00\x00\x02\x00\x10\x00data\x00\x00\x00\x00", 44);
+    // A 44-byte PCM header with no samples: 22050 Hz, mono, 16 bits.
+    QByteArray wave;
+    auto put32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) wave.append(char((v >> (8 * i)) & 0xFF)); };
+    auto put16 = [&](quint16 v) { wave.append(char(v & 0xFF)); wave.append(char(v >> 8)); };
+    wave.append("RIFF");
+    put32(36);
+    wave.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(22050);
+    put32(44100);
+    put16(2);
+    put16(16);
+    wave.append("data");
+    put32(0);
     file.write(wave);
   }
   void SetStored(const char* name, bool value) {
