@@ -95,6 +95,14 @@ class Json {
   bool first_ = true;
 };
 
+// The fields both kinds of switch begin with.
+template <typename Switch>
+void WriteSwitchLooks(Json& j, const Switch& w) {
+  j.Field("vx", w.vx), j.Field("vy", w.vy);
+  j.Field("fn1", w.fn1), j.Field("fn2", w.fn2), j.Field("fn3", w.fn3), j.Field("fn4", w.fn4);
+  j.Field("state", w.state), j.Field("store", w.store);
+}
+
 void WriteModel(Json& j, const TWindowSettings& w, const TMenuElements& e) {
   j.Object(nullptr, [&] {
     j.Field("title", w.MenuTitle);
@@ -136,9 +144,7 @@ void WriteModel(Json& j, const TWindowSettings& w, const TMenuElements& e) {
             if (s >= e.SingleSwitchesByScreen.size()) return;
             for (const RSwthOne& w1 : e.SingleSwitchesByScreen[s]) {
               j.Object(nullptr, [&] {
-                j.Field("vx", w1.vx), j.Field("vy", w1.vy);
-                j.Field("fn1", w1.fn1), j.Field("fn2", w1.fn2), j.Field("fn3", w1.fn3);
-                j.Field("fn4", w1.fn4), j.Field("state", w1.state), j.Field("store", w1.store);
+                WriteSwitchLooks(j, w1);
                 j.Field("goup", w1.goup), j.Field("godown", w1.godown);
                 j.Field("hint", w1.hint), j.Field("wav", w1.wav);
               });
@@ -148,9 +154,7 @@ void WriteModel(Json& j, const TWindowSettings& w, const TMenuElements& e) {
             if (s >= e.GroupSwitchesByScreen.size()) return;
             for (const RSwthGrp& g : e.GroupSwitchesByScreen[s]) {
               j.Object(nullptr, [&] {
-                j.Field("vx", g.vx), j.Field("vy", g.vy);
-                j.Field("fn1", g.fn1), j.Field("fn2", g.fn2), j.Field("fn3", g.fn3);
-                j.Field("fn4", g.fn4), j.Field("state", g.state), j.Field("store", g.store);
+                WriteSwitchLooks(j, g);
                 j.Field("group", g.group), j.Field("go", g.go);
                 j.Field("hint", g.hint), j.Field("wav", g.wav);
               });
