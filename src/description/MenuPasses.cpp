@@ -75,6 +75,15 @@ void ReadSwitchLooks(BlockReader& block, Switch& s) {
   block.Flag("store", 6, s.store);
 }
 
+// The frame the framed elements begin with: left, top, right and bottom edge.
+template <typename Element>
+void ReadFrame(BlockReader& block, Element& r) {
+  block.Number("vx", r.vx);
+  block.Number("vy", r.vy);
+  block.Number("vw", r.vw);
+  block.Number("vh", r.vh);
+}
+
 template <typename T>
 void GrowTo(std::vector<T>& array, std::size_t size) {
   if (array.size() < size) array.resize(size);
@@ -208,10 +217,7 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
       case Html: {
         RHTML& r = elements.Html.emplace_back();
         r.screen = screen;
-        block.Number("vx", r.vx);
-        block.Number("vy", r.vy);
-        block.Number("vw", r.vw);
-        block.Number("vh", r.vh);
+        ReadFrame(block, r);
         block.Expanded("fn", 3, r.fn);
         block.Number("number", r.number);
         break;
@@ -219,10 +225,7 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
       case FindTxt: {
         RFindTxt& r = elements.FindTxt.emplace_back();
         r.screen = screen;
-        block.Number("vx", r.vx);
-        block.Number("vy", r.vy);
-        block.Number("vw", r.vw);
-        block.Number("vh", r.vh);
+        ReadFrame(block, r);
         block.Text("frame", 6, r.frame);
         block.List("nofiles", r.nofiles);
         block.Number("number", r.number);
@@ -232,10 +235,7 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
       case Path: {
         RPathInput& r = elements.PathInput.emplace_back();
         r.screen = screen;
-        block.Number("vx", r.vx);
-        block.Number("vy", r.vy);
-        block.Number("vw", r.vw);
-        block.Number("vh", r.vh);
+        ReadFrame(block, r);
         block.Text("pathdef", 8, r.pathdef);
         block.Text("hint", 5, r.hint);
         break;
@@ -243,10 +243,7 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
       case Clip: {
         RClip& r = elements.Clip.emplace_back();
         r.screen = screen;
-        block.Number("vx", r.vx);
-        block.Number("vy", r.vy);
-        block.Number("vw", r.vw);
-        block.Number("vh", r.vh);
+        ReadFrame(block, r);
         block.Color("bgcolor", 8, r.bgcolor);
         block.Number("html", r.html);
         break;
@@ -268,10 +265,7 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
       case Image: {
         RImage& r = elements.Image.emplace_back();
         r.screen = screen;
-        block.Number("vx", r.vx);
-        block.Number("vy", r.vy);
-        block.Number("vw", r.vw);
-        block.Number("vh", r.vh);
+        ReadFrame(block, r);
         bool dirGiven = false;
         if (!block.Exhausted()) {
           block.Expanded("dir", 4, r.dir);

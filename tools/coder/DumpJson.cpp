@@ -103,6 +103,12 @@ void WriteSwitchLooks(Json& j, const Switch& w) {
   j.Field("state", w.state), j.Field("store", w.store);
 }
 
+// The frame the framed elements begin with.
+template <typename Element>
+void WriteFrame(Json& j, const Element& r) {
+  j.Field("vx", r.vx), j.Field("vy", r.vy), j.Field("vw", r.vw), j.Field("vh", r.vh);
+}
+
 void WriteModel(Json& j, const TWindowSettings& w, const TMenuElements& e) {
   j.Object(nullptr, [&] {
     j.Field("title", w.MenuTitle);
@@ -166,14 +172,14 @@ void WriteModel(Json& j, const TWindowSettings& w, const TMenuElements& e) {
     j.Array("html", [&] {
       for (const RHTML& r : e.Html)
         j.Object(nullptr, [&] {
-          j.Field("vx", r.vx), j.Field("vy", r.vy), j.Field("vw", r.vw), j.Field("vh", r.vh);
+          WriteFrame(j, r);
           j.Field("fn", r.fn), j.Field("number", r.number), j.Field("screen", r.screen);
         });
     });
     j.Array("findtxt", [&] {
       for (const RFindTxt& r : e.FindTxt)
         j.Object(nullptr, [&] {
-          j.Field("vx", r.vx), j.Field("vy", r.vy), j.Field("vw", r.vw), j.Field("vh", r.vh);
+          WriteFrame(j, r);
           j.Field("frame", r.frame);
           j.Array("nofiles", [&] {
             for (const auto& item : r.nofiles) j.Text(item);
@@ -184,14 +190,14 @@ void WriteModel(Json& j, const TWindowSettings& w, const TMenuElements& e) {
     j.Array("path", [&] {
       for (const RPathInput& r : e.PathInput)
         j.Object(nullptr, [&] {
-          j.Field("vx", r.vx), j.Field("vy", r.vy), j.Field("vw", r.vw), j.Field("vh", r.vh);
+          WriteFrame(j, r);
           j.Field("pathdef", r.pathdef), j.Field("screen", r.screen), j.Field("hint", r.hint);
         });
     });
     j.Array("clip", [&] {
       for (const RClip& r : e.Clip)
         j.Object(nullptr, [&] {
-          j.Field("vx", r.vx), j.Field("vy", r.vy), j.Field("vw", r.vw), j.Field("vh", r.vh);
+          WriteFrame(j, r);
           j.Field("bgcolor", r.bgcolor), j.Field("html", r.html), j.Field("screen", r.screen);
         });
     });
@@ -207,7 +213,7 @@ void WriteModel(Json& j, const TWindowSettings& w, const TMenuElements& e) {
     j.Array("image", [&] {
       for (const RImage& r : e.Image)
         j.Object(nullptr, [&] {
-          j.Field("vx", r.vx), j.Field("vy", r.vy), j.Field("vw", r.vw), j.Field("vh", r.vh);
+          WriteFrame(j, r);
           j.Field("dir", r.dir), j.Field("screen", r.screen);
         });
     });
