@@ -1,8 +1,8 @@
 // Reading descriptions: decoding and splitting a full-size file against a plain copy-and-split of
 // the same bytes, and the two passes over a large description with a few hundred elements.
-#include "description/DescriptionReader.h"
-#include "description/MenuPasses.h"
-#include "platform/Paths.h"
+#include "core/description/DescriptionReader.h"
+#include "core/description/MenuPasses.h"
+#include "core/platform/Paths.h"
 
 #include <benchmark/benchmark.h>
 

@@ -26,11 +26,14 @@ count() {  # adds the counts of a ctest log to the totals
 }
 
 echo "== build (normal)"
+# The normal build makes the programs, the sample disc, the benchmarks and what the end-to-end tests
+# run; the unit and widget tests are built (and run) only with the sanitizers.
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISCMENU_WERROR=ON -DDISCMENU_TESTS=ON \
-  -DDISCMENU_BENCH=ON || exit 1
+  -DDISCMENU_UNIT_TESTS=OFF -DDISCMENU_E2E_TESTS=ON -DDISCMENU_BENCH=ON || exit 1
 echo "== build (sanitizers)"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDISCMENU_WERROR=ON -DDISCMENU_SANITIZE=ON \
-  -DDISCMENU_TESTS=ON -DDISCMENU_BENCH=OFF -- unit_tests widget_tests discmenu-reg discmenu-coder || exit 1
+  -DDISCMENU_TESTS=ON -DDISCMENU_UNIT_TESTS=ON -DDISCMENU_E2E_TESTS=OFF -DDISCMENU_BENCH=OFF \
+  -- unit_tests platform_tests widget_tests discmenu-reg discmenu-coder || exit 1
 
 echo "== unit and widget tests (sanitizers)"
 log="$(mktemp)"

@@ -1,8 +1,8 @@
 #include "app/Install.h"
 
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
-#include "platform/UiHooks.h"
+#include "core/platform/Paths.h"
+#include "core/platform/TextCodec.h"
+#include "core/platform/UiHooks.h"
 
 #include <QMessageBox>
 

@@ -2,8 +2,8 @@
 
 #include "menu/MainForm.h"
 #include "platform/ExceptionSink.h"
-#include "platform/TextCodec.h"
-#include "platform/UiHooks.h"
+#include "core/platform/TextCodec.h"
+#include "core/platform/UiHooks.h"
 
 #include <QMessageBox>
 

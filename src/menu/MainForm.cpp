@@ -2,17 +2,17 @@
 
 #include "app/AppState.h"
 #include "app/Install.h"
-#include "description/MenuPasses.h"
-#include "dialogs/Settings.h"
+#include "core/description/MenuPasses.h"
+#include "core/settings/Settings.h"
 #include "dialogs/Transitions.h"
 #include "menu/BackgroundMusic.h"
-#include "platform/FileListing.h"
-#include "platform/InstanceGuard.h"
-#include "platform/Paths.h"
-#include "platform/SettingsStore.h"
-#include "platform/TextCodec.h"
+#include "core/platform/FileListing.h"
+#include "core/platform/InstanceGuard.h"
+#include "core/platform/Paths.h"
+#include "core/platform/SettingsStore.h"
+#include "core/platform/TextCodec.h"
 #include "platform/TopWindows.h"
-#include "platform/UiHooks.h"
+#include "core/platform/UiHooks.h"
 
 #include <QCoreApplication>
 #include <QCursor>

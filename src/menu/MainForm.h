@@ -4,7 +4,7 @@
 // MainFormCommands.cpp).
 #pragma once
 
-#include "description/MenuModel.h"
+#include "core/description/MenuModel.h"
 #include "menu/ScreenElements.h"
 
 #include <QEventLoop>

@@ -3,16 +3,16 @@
 #include "menu/MainForm.h"
 
 #include "app/AppState.h"
-#include "description/ValueParsers.h"
-#include "dialogs/Settings.h"
+#include "core/description/ValueParsers.h"
+#include "core/settings/Settings.h"
 #include "menu/BackgroundMusic.h"
-#include "menu/Commands.h"
+#include "core/menu/Commands.h"
 #include "platform/Busy.h"
 #include "platform/ClickSound.h"
-#include "platform/Paths.h"
-#include "platform/SettingsStore.h"
+#include "core/platform/Paths.h"
+#include "core/platform/SettingsStore.h"
 #include "platform/Shell.h"
-#include "platform/UiHooks.h"
+#include "core/platform/UiHooks.h"
 
 #include <QCursor>
 #include <QGuiApplication>

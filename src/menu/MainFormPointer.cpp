@@ -4,9 +4,9 @@
 #include "menu/MainForm.h"
 
 #include "app/AppState.h"
-#include "dialogs/Settings.h"
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
+#include "core/settings/Settings.h"
+#include "core/platform/Paths.h"
+#include "core/platform/TextCodec.h"
 #include "platform/TopWindows.h"
 
 #include <QCursor>

@@ -1,10 +1,10 @@
 #include "menu/ScreenElements.h"
 
-#include "description/MenuPasses.h"
-#include "dialogs/Settings.h"
-#include "platform/Paths.h"
-#include "platform/SettingsStore.h"
-#include "platform/TextCodec.h"
+#include "core/description/MenuPasses.h"
+#include "core/settings/Settings.h"
+#include "core/platform/Paths.h"
+#include "core/platform/SettingsStore.h"
+#include "core/platform/TextCodec.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // pictures and hint areas, prepared once at start-up. Screens are zero-based indices.
 #pragma once
 
-#include "description/MenuModel.h"
+#include "core/description/MenuModel.h"
 
 #include <QPixmap>
 #include <QRect>

@@ -7,7 +7,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-#include "platform/Paths.h"
+#include "core/platform/Paths.h"
 
 namespace discmenu {
 

@@ -8,8 +8,8 @@
 #include <QStandardPaths>
 #include <array>
 
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
+#include "core/platform/Paths.h"
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/TextCodec.h"
+#include "core/platform/TextCodec.h"
 #include "platform/X11Connection.h"
 
 namespace discmenu {

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "description/DescriptionReader.h"
-#include "description/MenuPasses.h"
-#include "description/ValueParsers.h"
-#include "platform/Paths.h"
+#include "core/description/DescriptionReader.h"
+#include "core/description/MenuPasses.h"
+#include "core/description/ValueParsers.h"
+#include "core/platform/Paths.h"
 
 using namespace discmenu;
 

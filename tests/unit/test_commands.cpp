@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "menu/Commands.h"
+#include "core/menu/Commands.h"
 
 namespace discmenu {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "description/DescriptionReader.h"
-#include "platform/TextCodec.h"
-#include "platform/UiHooks.h"
+#include "core/description/DescriptionReader.h"
+#include "core/platform/TextCodec.h"
+#include "core/platform/UiHooks.h"
 
 namespace discmenu {
 namespace {

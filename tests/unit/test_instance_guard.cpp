@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/InstanceGuard.h"
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
+#include "core/platform/InstanceGuard.h"
+#include "core/platform/Paths.h"
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 namespace {

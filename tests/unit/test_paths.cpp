@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileListing.h"
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
+#include "core/platform/FileListing.h"
+#include "core/platform/Paths.h"
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 namespace {

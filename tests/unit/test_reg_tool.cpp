@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/SettingsStore.h"
+#include "core/platform/SettingsStore.h"
 
 namespace discmenu {
 namespace {

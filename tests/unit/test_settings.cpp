@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "description/MenuPasses.h"
-#include "dialogs/Settings.h"
-#include "platform/TextCodec.h"
+#include "core/description/MenuPasses.h"
+#include "core/settings/Settings.h"
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 namespace {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/SettingsStore.h"
+#include "core/platform/SettingsStore.h"
 
 namespace discmenu {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "description/ValueParsers.h"
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
+#include "core/description/ValueParsers.h"
+#include "core/platform/Paths.h"
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 namespace {

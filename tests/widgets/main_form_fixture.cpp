@@ -15,11 +15,11 @@
 #include <cstdlib>
 
 #include "app/AppState.h"
-#include "description/DescriptionReader.h"
+#include "core/description/DescriptionReader.h"
 #include "dialogs/Transitions.h"
-#include "menu/Commands.h"
+#include "core/menu/Commands.h"
 #include "platform/Busy.h"
-#include "platform/UiHooks.h"
+#include "core/platform/UiHooks.h"
 
 namespace discmenu::testing_support {
 

@@ -4,7 +4,7 @@
 
 #include "app/AppState.h"
 #include "main_form_fixture.h"
-#include "menu/Commands.h"
+#include "core/menu/Commands.h"
 #include "platform/Busy.h"
 
 namespace discmenu {

@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "app/AppState.h"
-#include "dialogs/Settings.h"
+#include "core/settings/Settings.h"
 #include "main_form_fixture.h"
-#include "menu/Commands.h"
-#include "platform/SettingsStore.h"
-#include "platform/UiHooks.h"
+#include "core/menu/Commands.h"
+#include "core/platform/SettingsStore.h"
+#include "core/platform/UiHooks.h"
 
 namespace discmenu {
 namespace {

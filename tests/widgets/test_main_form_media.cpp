@@ -2,10 +2,10 @@
 #include "main_form_fixture.h"
 
 #include "app/AppState.h"
-#include "dialogs/Settings.h"
-#include "menu/Commands.h"
+#include "core/settings/Settings.h"
+#include "core/menu/Commands.h"
 #include "platform/ClickSound.h"
-#include "platform/SettingsStore.h"
+#include "core/platform/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "main_form_fixture.h"
 
 #include "app/AppState.h"
-#include "dialogs/Settings.h"
+#include "core/settings/Settings.h"
 #include "dialogs/Transitions.h"
 
 namespace discmenu::testing_support {

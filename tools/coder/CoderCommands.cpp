@@ -1,8 +1,8 @@
 #include "CoderCommands.h"
 
 #include "DumpJson.h"
-#include "description/DescriptionReader.h"
-#include "platform/TextCodec.h"
+#include "core/description/DescriptionReader.h"
+#include "core/platform/TextCodec.h"
 
 #include <QList>
 #include <QString>

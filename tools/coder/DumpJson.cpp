@@ -1,9 +1,9 @@
 #include "DumpJson.h"
 
-#include "description/DescriptionReader.h"
-#include "description/MenuPasses.h"
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
+#include "core/description/DescriptionReader.h"
+#include "core/description/MenuPasses.h"
+#include "core/platform/Paths.h"
+#include "core/platform/TextCodec.h"
 
 #include <cstdio>
 #include <string>

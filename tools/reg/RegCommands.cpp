@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "platform/RegistryNames.h"
-#include "platform/SettingsStore.h"
+#include "core/platform/RegistryNames.h"
+#include "core/platform/SettingsStore.h"
 
 namespace discmenu::reg {
 namespace {

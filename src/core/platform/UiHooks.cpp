@@ -1,6 +1,6 @@
-#include "platform/UiHooks.h"
+#include "core/platform/UiHooks.h"
 
-#include "platform/TextCodec.h"
+#include "core/platform/TextCodec.h"
 
 #include <cstdio>
 

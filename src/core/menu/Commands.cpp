@@ -1,4 +1,4 @@
-#include "menu/Commands.h"
+#include "core/menu/Commands.h"
 
 namespace discmenu {
 

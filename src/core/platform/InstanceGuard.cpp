@@ -1,4 +1,4 @@
-#include "platform/InstanceGuard.h"
+#include "core/platform/InstanceGuard.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,8 +9,8 @@
 #include <QCryptographicHash>
 #include <cerrno>
 
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
+#include "core/platform/Paths.h"
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 

@@ -1,7 +1,7 @@
-#include "description/MenuPasses.h"
+#include "core/description/MenuPasses.h"
 
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
+#include "core/platform/Paths.h"
+#include "core/platform/TextCodec.h"
 
 #include <array>
 #include <string_view>

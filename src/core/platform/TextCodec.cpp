@@ -1,4 +1,4 @@
-#include "platform/TextCodec.h"
+#include "core/platform/TextCodec.h"
 
 #include <QList>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "description/MenuModel.h"
-#include "platform/SettingsStore.h"
+#include "core/description/MenuModel.h"
+#include "core/platform/SettingsStore.h"
 
 namespace discmenu {
 

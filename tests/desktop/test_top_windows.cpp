@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/TextCodec.h"
+#include "core/platform/TextCodec.h"
 #include "platform/TopWindows.h"
 
 extern char** environ;

@@ -2,7 +2,7 @@
 // read from 1-based positions, lists, colours, window outlines, and the ordered key scan.
 #pragma once
 
-#include "description/DescriptionReader.h"
+#include "core/description/DescriptionReader.h"
 
 #include <cstdint>
 #include <optional>

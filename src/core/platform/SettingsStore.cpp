@@ -1,7 +1,7 @@
 // The settings store on SQLite. Keys are rows addressed by root and case-folded full path (the
 // root itself has the empty path), values are rows of their key addressed by case-folded name;
 // both keep the spelling they were first written with. Every statement takes bound parameters.
-#include "platform/SettingsStore.h"
+#include "core/platform/SettingsStore.h"
 
 #include <sqlite3.h>
 
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/RegistryNames.h"
+#include "core/platform/RegistryNames.h"
 
 namespace discmenu {
 

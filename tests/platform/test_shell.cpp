@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Paths.h"
+#include "core/platform/Paths.h"
 #include "platform/Shell.h"
 
 namespace discmenu {

@@ -1,4 +1,4 @@
-#include "platform/RegistryNames.h"
+#include "core/platform/RegistryNames.h"
 
 #include <QByteArrayView>
 #include <QString>

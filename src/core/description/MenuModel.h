@@ -3,7 +3,7 @@
 // and components.
 #pragma once
 
-#include "description/ValueParsers.h"
+#include "core/description/ValueParsers.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
-#include "platform/FileListing.h"
+#include "core/platform/FileListing.h"
 
 #include <QDir>
 #include <deque>
 
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
+#include "core/platform/Paths.h"
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 

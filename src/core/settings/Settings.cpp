@@ -1,8 +1,8 @@
-#include "dialogs/Settings.h"
+#include "core/settings/Settings.h"
 
 #include <array>
 
-#include "platform/TextCodec.h"
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 

@@ -1,7 +1,7 @@
-#include "description/DescriptionReader.h"
+#include "core/description/DescriptionReader.h"
 
-#include "platform/TextCodec.h"
-#include "platform/UiHooks.h"
+#include "core/platform/TextCodec.h"
+#include "core/platform/UiHooks.h"
 
 #include <cerrno>
 #include <cstdint>

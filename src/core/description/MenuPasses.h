@@ -3,7 +3,7 @@
 // authors' dump tool and the menu see exactly the same model.
 #pragma once
 
-#include "description/MenuModel.h"
+#include "core/description/MenuModel.h"
 
 namespace discmenu {
 

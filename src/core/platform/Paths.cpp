@@ -1,6 +1,6 @@
-#include "platform/Paths.h"
+#include "core/platform/Paths.h"
 
-#include "platform/TextCodec.h"
+#include "core/platform/TextCodec.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "description/ValueParsers.h"
+#include "core/description/ValueParsers.h"
 
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
+#include "core/platform/Paths.h"
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 namespace {
