@@ -1,42 +1,75 @@
 #include "app/Program.h"
 
+#include "app/HelpViewer.h"
+#include "core/platform/TextCodec.h"
+#include "core/startup/Startup.h"
 #include "menu/MainForm.h"
 #include "platform/ExceptionSink.h"
-#include "core/platform/TextCodec.h"
-#include "core/platform/UiHooks.h"
 
 #include <QMessageBox>
 
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace discmenu {
 
-int RunProgram(int argc, char** argv) {
-  // The menu drives X11 windows directly (other programs' windows, system move), so it runs on
-  // the xcb platform; XWayland serves it on Wayland desktops.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+namespace {
 
+void ShowMessages(const TStartup& startup) {
+  for (const std::string& message : startup.Messages) {
+    if (startup.outcome == TStartup::Outcome::WarnThenEnd) {
+      QMessageBox::warning(nullptr, QStringLiteral("Warning"), QStringFromCp1251(message));
+    } else {
+      QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                      QStringFromCp1251(message), QMessageBox::Ok);
+      box.exec();
+    }
+  }
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
   // The slide show, the message dialog and the painting draw from the pseudo-random generator.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
-  TApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(true);
-  SetShowMessageHook([](const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
-                    QStringFromCp1251(text), QMessageBox::Ok);
-    box.exec();
-  });
-  SetTerminateHook([] { QCoreApplication::quit(); });
+  // The program's own parameters are read before the application object sees them: any
+  // parameter — "-reverse" and "-platform x" included, which Qt would take for itself — makes
+  // this copy the help viewer.
+  std::vector<std::string> parameters(argv + 1, argv + argc);
+  TStartup startup = RunStartup(argv[0], parameters, SettingsStore::DefaultDirectory());
+  if (startup.outcome == TStartup::Outcome::EndSilently) return 0;
 
-  QStringList parameters = QCoreApplication::arguments();
-  parameters.removeFirst();
-  auto form = std::make_unique<TMainForm>(argv[0], parameters);
-  // A request to end during start-up ends the run before the message loop (the window's show
-  // step has run already, or never will).
-  if (TerminationRequested()) return 0;
-  return app.exec();
+  // The menu drives X11 windows directly (other programs' windows, system move), so it runs on
+  // the xcb platform; XWayland serves it on Wayland desktops.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  TApplication app(qtArgc, qtArgv);
+  app.setQuitOnLastWindowClosed(true);
+
+  switch (startup.outcome) {
+    case TStartup::Outcome::WarnThenEnd:
+    case TStartup::Outcome::MessageThenEnd:
+      ShowMessages(startup);
+      return 0;
+    case TStartup::Outcome::HelpViewer: {
+      std::unique_ptr<QWidget> viewer = CreateHelpViewer(QString::fromLocal8Bit(startup.HelpPage));
+      viewer->show();
+      return app.exec();
+    }
+    case TStartup::Outcome::Menu: {
+      auto form = std::make_unique<TMainForm>(std::move(startup.Menu));
+      form->ShowMainWindow();
+      return app.exec();
+    }
+    case TStartup::Outcome::EndSilently:
+      break;
+  }
+  return 0;
 }
 
 }  // namespace discmenu

@@ -1,220 +1,163 @@
 #include "menu/MainForm.h"
 
-#include "app/AppState.h"
-#include "app/Install.h"
-#include "core/description/MenuPasses.h"
-#include "core/settings/Settings.h"
+#include "core/menu/KeyCodes.h"
+#include "core/platform/FileListing.h"
+#include "core/platform/TextCodec.h"
+#include "core/platform/Trace.h"
 #include "dialogs/Transitions.h"
 #include "menu/BackgroundMusic.h"
-#include "core/platform/FileListing.h"
-#include "core/platform/InstanceGuard.h"
-#include "core/platform/Paths.h"
-#include "core/platform/SettingsStore.h"
-#include "core/platform/TextCodec.h"
-#include "platform/TopWindows.h"
-#include "core/platform/UiHooks.h"
+#include "menu/HelpWindowLink.h"
+#include "platform/Busy.h"
+#include "platform/ClickSound.h"
+#include "platform/Shell.h"
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QKeySequence>
-#include <QLabel>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QToolTip>
 #include <QWindow>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace discmenu {
 
-TMainForm* MainForm = nullptr;
+namespace {
 
-void RunCommand(const std::string& command, const std::string& sound, bool silent, ElementKind kind,
-                std::size_t index) {
-  if (MainForm) MainForm->RunCommand(command, sound, silent, kind, index);
+// The effects the opening transition draws from at random.
+constexpr std::array<int, 3> kOpeningEffects = {2, 5, 9};
+// The transition draws the first picture once the window is on the screen; the wait for that
+// first paint is bounded in case the window is never exposed.
+constexpr int kFirstPaintWaitMs = 3000;
+// Fonts beside the program larger than this are not fonts a menu needs.
+constexpr qint64 kMaxFontBytes = 64 * 1024 * 1024;
+// The transition mode of the main window (the dialog uses another).
+constexpr int kMainWindowTransitionMode = 3;
+
+int VirtualKey(const QKeyEvent* event) {
+  const int key = event->key();
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return kVkF1 + (key - Qt::Key_F1);
+  if (key == Qt::Key_Escape) return kVkEscape;
+  return 0;
 }
 
-TMainForm::TMainForm(const char* argv0, const QStringList& parameters)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window) {
-  MainForm = this;
+}  // namespace
+
+TComponentFactories DefaultComponentFactories() { return {}; }
+
+TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactories& factories)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window),
+      menu_(std::move(menu)),
+      screens_(menu_->Elements),
+      states_(screens_, *this),
+      dispatcher_(*this, states_, menu_->Settings.Settings, *menu_->Store, menu_->MenuTitle,
+                  menu_->Paths.ProgramDir, menu_->Paths.DriveRoot, screens_.ScreenCount()),
+      navigator_(screens_, states_, *this) {
+  navigator_.SetDispatcher(&dispatcher_);
   // The window covers its whole area with ScreenBitmap on every paint: no background erase.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
   // Hints show whether or not the window has the focus (a menu often does not).
   setAttribute(Qt::WA_AlwaysShowToolTips);
-  FormCreate(argv0, parameters);
-}
-
-TMainForm::~TMainForm() {
-  FormDestroy();
-  if (MainForm == this) MainForm = nullptr;
-}
-
-void TMainForm::FormCreate(const char* argv0, const QStringList& parameters) {
-  // 1. Base paths.
-  FixBasePaths(argv0);
-  const std::string arg0 = argv0 ? argv0 : "discmenu";
-  programPath_ = ProgramDir + Cp1251FromQStringLossy(QString::fromLocal8Bit(arg0.substr(arg0.rfind('/') + 1).c_str()));
-
-  // 2. Any parameter makes this copy the help viewer: nothing of the menu is read.
-  CommandLineMode = !parameters.isEmpty();
-  if (CommandLineMode) {
-    ShowCommandLinePage(parameters.join(QLatin1Char(' ')));
-    return;
-  }
-
-  // 3. White window, empty screen picture.
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
-  ScreenBitmap = QPixmap();
 
-  // 4. Plain sources or the encoder beside the program stop it.
-  if (UnencodedFilesCheck()) return;
+  SetTitleAndIcon();
+  screens_.CurrentScreen = 0;
+  SizeToFirstScreen();
+  showHints_ = Settings().Hint;
 
-  // 5. No description: end silently.
-  const std::string structName = ProgramDir + "Struct.cfs";
-  if (!FileExists(structName)) {
-    RequestTermination();
-    return;
-  }
+  pictures_.Prepare(screens_, menu_->Paths);
+  states_.Reset();
+  screens_.RestoreSwitchStates(*menu_->Store, menu_->MenuTitle);
+  pictures_.BuildScreenImage(screens_, menu_->Paths, 0, ScreenBitmap);
 
-  // 6. Read it, lower-cased. A file that vanished or cannot be read ends start-up as a missing
-  //    one does.
-  TDynamicStringArray lines;
-  try {
-    if (!ReadDescriptionFile(NativePath(structName).toStdString(), lines, true)) return;
-  } catch (const DescriptionIoError&) {
-    RequestTermination();
-    return;
-  }
+  navigator_.ActivateFirstScreen([&] {
+    CreateComponents(factories);
+    AddProgramFonts();
+  });
 
-  // 7. Window settings.
-  WindowSettingsPass(lines, window_);
-  MenuTitle = window_.MenuTitle;
-
-  // 8. One copy per title: a second one ends at once and silently.
-  if (!AcquireInstanceGuard(MenuTitle)) {
-    DuplicateInstance = true;
-    CommandLineMode = true;
-    RequestTermination();
-    return;
-  }
-
-  // 9. Application title and caption.
-  const QString title = QStringFromCp1251(MenuTitle);
-  QGuiApplication::setApplicationDisplayName(title);
-  setWindowTitle(title);
-  if (window_.IconGiven) {
-    const QIcon icon(NativePath(ProgramDir + window_.Icon));
-    if (!icon.isNull() && !icon.availableSizes().isEmpty()) {
-      QGuiApplication::setWindowIcon(icon);
-      setWindowIcon(icon);
-    }
-  }
-
-  // 10. Elements and screens.
-  ElementPass(lines, window_, lists_);
-  lines.clear();
-  screens_.Assign(lists_);
-
-  // 11. Settings, with the presence flags. No description section makes list elements.
-  //     A store that cannot be opened stays closed: every read then gives the defaults.
-  store_ = std::make_unique<SettingsStore>();
-  store_->Open();
-  LoadSettings(*store_, MenuTitle, 0, lists_.Image, lists_.Text);
-
-  // 12. Codecs.
-  if (window_.Codec.find("indeo5") != std::string::npos && Settings.Clip) IndeoInstall();
-  if (window_.Codec.find("mpegaudio") != std::string::npos) Layer3Install();
-
-  // 13. Dropped files are taken (the standard window handles them).
-  setAcceptDrops(true);
-
-  // 14-15. The first screen's background gives the window its size.
-  CurrentScreen = 0;
-  if (!screens_.BackgroundByScreen.empty()) {
-    QPixmap background = LoadDescriptionPicture(screens_.BackgroundByScreen[0]);
-    if (!background.isNull()) ScreenBitmap = background;
-  }
-  setFixedSize(ScreenBitmap.size());
-  showHints_ = Settings.Hint;
-
-  // 16. Buttons and switches of every screen.
-  screens_.Prepare(store_.get(), MenuTitle);
-  prepared_ = true;
-
-  // 17. Screen 0's picture.
-  screens_.BuildScreenImage(0, ScreenBitmap);
-
-  // 19. Components of the elements are created here as they come.
-  ScreenActivation = true;
-
-  // 20. Fonts beside the program, for this run only.
-  AddProgramFonts();
-
-  // 21. The first screen's switches bring their commands into effect.
-  ReplaySwitches(0);
-
-  // 22.
-  ScreenActivation = false;
-
-  // 23. Without background music there is nothing for its setting to switch.
-  if (window_.BackgroundMusicList.empty()) Settings.BGSound = false;
+  // Without background music there is nothing for its setting to switch.
+  if (menu_->Window.BackgroundMusicList.empty()) Settings().BGSound = false;
 
   ApplyOutline();
   CentreOnScreen();
+}
 
-  // 24. The start clip, when there is one, shows the window after it; otherwise show it now.
-  ShowMainWindow();
+TMainForm::~TMainForm() {
+  if (Settings().BGSound) discmenu::StopBackgroundMusic(true);
+  for (int id : loadedFonts_) QFontDatabase::removeApplicationFont(id);
+  loadedFonts_.clear();
+  components_.FreeAll();
+  UnloadImagingLibrary();
+  screens_.SaveSwitchStates(*menu_->Store, menu_->MenuTitle);
+  CloseHelpWindow();
+}
+
+void TMainForm::SetTitleAndIcon() {
+  const QString title = QStringFromCp1251(menu_->MenuTitle);
+  QGuiApplication::setApplicationDisplayName(title);
+  setWindowTitle(title);
+  // Each icon named is loaded in turn; one that does not load leaves the one before.
+  for (const std::string& name : menu_->Window.Icons) {
+    const QString native = menu_->Paths.NativePath(menu_->Paths.ProgramDir + name);
+    if (!IsRegularFile(native)) continue;
+    const QIcon icon(native);
+    if (icon.isNull() || icon.availableSizes().isEmpty()) continue;
+    QGuiApplication::setWindowIcon(icon);
+    setWindowIcon(icon);
+  }
+}
+
+void TMainForm::SizeToFirstScreen() {
+  if (!screens_.BackgroundByScreen.empty()) {
+    QPixmap background = LoadDescriptionPicture(menu_->Paths, screens_.BackgroundByScreen[0]);
+    if (!background.isNull()) ScreenBitmap = background;
+  }
+  // A first screen without a picture gives a window of no size: ShowMainWindow leaves it unseen.
+  setFixedSize(ScreenBitmap.size());
+}
+
+void TMainForm::CreateComponents(const TComponentFactories& factories) {
+  const TComponentContext context{*this,
+                                  menu_->Elements,
+                                  menu_->Paths,
+                                  Settings(),
+                                  dispatcher_,
+                                  navigator_,
+                                  [this] { FormMouseMove(-1, -1); }};
+  for (std::size_t kind = 0; kind < factories.size(); ++kind)
+    if (factories[kind])
+      if (auto component = factories[kind](context))
+        components_.Add(static_cast<ComponentKind>(kind), std::move(component));
 }
 
 void TMainForm::AddProgramFonts() {
-  std::vector<std::string> fonts;
-  ListFiles(ProgramDir, "*.ttf", false, fonts, false);
-  for (const std::string& font : fonts) {
-    const int id = QFontDatabase::addApplicationFont(NativePath(font));
+  // Fonts beside the program are available while the menu runs; they are not installed.
+  std::vector<QString> fonts;
+  ListFiles(QStringFromNative(menu_->Paths.ProgramDir), QStringLiteral("*.ttf"), false, fonts,
+            false);
+  for (const QString& font : fonts) {
+    const std::optional<QByteArray> data = ReadRegularFile(font, kMaxFontBytes);
+    if (!data) continue;
+    const int id = QFontDatabase::addApplicationFontFromData(*data);
     if (id >= 0) loadedFonts_.push_back(id);
   }
 }
 
-void TMainForm::ReplaySwitches(int screen) {
-  // By index: a replayed command may change the screen, but the arrays themselves never change.
-  const std::size_t singles = screens_.SingleSwitches(screen).size();
-  for (std::size_t i = 0; i < singles; ++i) {
-    const RSwthOne& w = screens_.SingleSwitches(screen)[i];
-    RunCommand(w.state ? w.godown : w.goup, w.wav, true, ElementKind::SingleSwitch, i);
-  }
-  const std::size_t groups = screens_.GroupSwitches(screen).size();
-  for (std::size_t i = 0; i < groups; ++i) {
-    const RSwthGrp& w = screens_.GroupSwitches(screen)[i];
-    if (w.state) RunCommand(w.go, w.wav, true, ElementKind::GroupSwitch, i);
-  }
-}
-
-void TMainForm::FormDestroy() {
-  if (CommandLineMode || !prepared_) return;
-  if (Settings.BGSound) StopBackgroundMusic(true);
-  for (int id : loadedFonts_) QFontDatabase::removeApplicationFont(id);
-  loadedFonts_.clear();
-  UnloadImagingLibrary();
-  screens_.SaveSwitchStates(store_.get(), MenuTitle);
-  // The help window started with F1 closes with the menu.
-  TopWindowId help = 0;
-  if (FindTopWindow(Cp1251Text("Помощь"), help)) CloseTopWindow(help, 3000);
-}
-
 void TMainForm::ApplyOutline() {
-  if (window_.Outline.empty()) return;
+  if (menu_->Window.Outline.empty()) return;
   QPolygon polygon;
-  for (const OutlinePoint& p : window_.Outline) polygon << QPoint(p.x, p.y);
+  for (const OutlinePoint& p : menu_->Window.Outline) polygon << QPoint(p.x, p.y);
   setMask(QRegion(polygon, Qt::WindingFill));
 }
 
@@ -225,50 +168,54 @@ void TMainForm::CentreOnScreen() {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Showing and painting
+
 void TMainForm::ShowMainWindow() {
-  if (Settings.Animation && !LoadImagingLibrary()) Settings.Animation = false;
-  if (Settings.Animation) {
-    TransitionPending = false;  // the snapshot is painted plainly
-    PrepareTransition(grab().toImage(), false);
-    TransitionPending = true;
-    HideChildWindows(true);
-  }
-  show();
-  // A window that comes back from under another one or from the task bar is repainted from its
-  // state, not from what was last drawn into it (a held button then shows its highlight).
-  if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
-  QCoreApplication::processEvents();
-  if (TransitionPending) {
-    // The transition draws the first picture once the window is on the screen: wait for its
-    // first paint (bounded, in case the window is never exposed), without handling input.
-    if (!firstPaintSeen_) {
-      QEventLoop waitForPaint;
-      firstPaintLoop_ = &waitForPaint;
-      QTimer::singleShot(3000, &waitForPaint, &QEventLoop::quit);
-      waitForPaint.exec(QEventLoop::ExcludeUserInputEvents);
-      firstPaintLoop_ = nullptr;
+  // A first screen without a picture makes a window of no size: nothing to see, nothing to wait
+  // for.
+  const bool visible = !ScreenBitmap.isNull() && !ScreenBitmap.size().isEmpty();
+  if (visible) {
+    TSettings& settings = Settings();
+    if (settings.Animation && !LoadImagingLibrary()) settings.Animation = false;
+    if (settings.Animation) {
+      TransitionPending = false;  // the snapshot is painted plainly
+      PrepareTransition(grab().toImage(), false);
+      TransitionPending = true;
+      HideChildWindows(true);
     }
-    RunPendingTransition();
+    show();
+    // A window that comes back from under another one or from the task bar is repainted from its
+    // state, not from what was last drawn into it (a held button then shows its highlight).
+    if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+    QCoreApplication::processEvents();
+    if (TransitionPending) {
+      WaitForFirstPaint();
+      RunPendingTransition();
+    }
   }
-  if (Settings.AutoStartPlayer) {
-    // The music player arrives with its own component.
-  } else if (Settings.BGSound) {
+  if (Settings().AutoStartPlayer) {
+    // The music player starts here once it exists.
+  } else if (Settings().BGSound) {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     StartBackgroundMusic();
     QGuiApplication::restoreOverrideCursor();
   }
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
-    FormPaint();
-  return QWidget::eventFilter(watched, event);
+void TMainForm::WaitForFirstPaint() {
+  if (firstPaintSeen_) return;
+  QEventLoop waitForPaint;
+  firstPaintLoop_ = &waitForPaint;
+  QTimer::singleShot(kFirstPaintWaitMs, &waitForPaint, &QEventLoop::quit);
+  waitForPaint.exec(QEventLoop::ExcludeUserInputEvents);
+  firstPaintLoop_ = nullptr;
 }
 
 void TMainForm::RunPendingTransition() {
   if (!TransitionPending) return;
-  static constexpr int kEffects[3] = {2, 5, 9};
-  DrawTransition(this, kEffects[std::rand() % 3], 3);
+  DrawTransition(this, kOpeningEffects[static_cast<std::size_t>(std::rand()) % kOpeningEffects.size()],
+                 kMainWindowTransitionMode);
   // Drawn or failed, the window shows its plain picture from here on.
   HideChildWindows(false);
   TransitionPending = false;
@@ -276,44 +223,228 @@ void TMainForm::RunPendingTransition() {
   update();
 }
 
-void TMainForm::HideChildWindows(bool /*hide*/) {
-  // The HTML frames, search boxes and path boxes hide and show their windows here once they
-  // exist.
+void TMainForm::HideChildWindows(bool hide) { components_.HideChildWindows(hide); }
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+    FormPaint();
+  return QWidget::eventFilter(watched, event);
 }
 
-void TMainForm::StartHelpCopy() {
-  QProcess process;
-  process.setProgram(NativePath(programPath_));
-  process.setArguments({QStringFromCp1251(window_.HelpFile)});
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  // The help copy's first window takes this size.
-  environment.insert(QStringLiteral("DISCMENU_HELP_SIZE"),
-                     QStringLiteral("%1x%2").arg(window_.HelpWidth).arg(window_.HelpHeight));
-  process.setProcessEnvironment(environment);
-  process.startDetached();
+void TMainForm::paintEvent(QPaintEvent* event) {
+  lastPaintedRegion_ = event->region();
+  QPainter painter(this);
+  if (TransitionPending) {
+    // The transition draws the first picture; until it runs the window stays dark.
+    painter.fillRect(event->rect(), Qt::black);
+    if (isVisible()) {
+      firstPaintSeen_ = true;
+      if (firstPaintLoop_) firstPaintLoop_->quit();
+    }
+    return;
+  }
+  painter.drawPixmap(0, 0, ScreenBitmap);
+  const int screen = screens_.CurrentScreen;
+  for (const TElementLook& look : states_.RepaintLooks(screen)) {
+    const TElementVisual* visual = pictures_.Visual(look.kind, screen, look.index);
+    const QRect rect = ToQRect(screens_.Rect(look.kind, screen, look.index));
+    const QPixmap* image = visual ? &visual->images[static_cast<int>(look.picture)] : nullptr;
+    if (!image || image->isNull() || rect.isEmpty()) continue;
+    painter.drawPixmap(rect.topLeft(), *image, QRect(QPoint(0, 0), rect.size()));
+  }
+  for (const DirectDraw& direct : directDraws_)
+    painter.drawPixmap(direct.rect.topLeft(), direct.image, QRect(QPoint(0, 0), direct.rect.size()));
+  directDraws_.clear();
+  if (isVisible()) {
+    firstPaintSeen_ = true;
+    ReportFirstPaint();
+  }
 }
 
-void TMainForm::ShowCommandLinePage(const QString& page) {
-  // Until the help viewer exists, the second copy shows which page it was asked for.
-  auto* window = new QWidget(nullptr, Qt::Window);
-  window->setWindowTitle(QStringLiteral("Помощь"));
-  auto* layout = new QVBoxLayout(window);
-  auto* label = new QLabel(QStringLiteral("Страница: ") + page, window);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  label->setWordWrap(true);
-  // A long page name must not make the window wider than the size it was asked to take.
-  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  layout->addWidget(label);
-  QSize size(480, 120);
-  const QStringList wanted = qEnvironmentVariable("DISCMENU_HELP_SIZE").split(QLatin1Char('x'));
-  if (wanted.size() == 2 && wanted[0].toInt() > 0 && wanted[1].toInt() > 0)
-    size = QSize(wanted[0].toInt(), wanted[1].toInt());
-  window->resize(size);
-  // In the help window Esc ends the program.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-  connect(escape, &QShortcut::activated, qApp, &QCoreApplication::quit);
-  window->show();
-  helpWindow_ = window;
+void TMainForm::ReportFirstPaint() {
+  if (firstPaintReported_) return;
+  firstPaintReported_ = true;
+  qCDebug(lcTrace) << "shown";
+  // The start-up benchmark measures up to the first paint; it asks for a line on standard output
+  // (and an exit) through the environment.
+  if (qEnvironmentVariableIsSet("DISCMENU_EXIT_AFTER_PAINT")) {
+    std::printf("first-paint\n");
+    std::fflush(stdout);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  }
 }
+
+void TMainForm::FormPaint() {
+  directDraws_.clear();
+  update();
+}
+
+void TMainForm::DrawElement(ElementKind kind, std::size_t index, ElementPicture picture,
+                            const TElementRect& rect) {
+  const TElementVisual* visual = pictures_.Visual(kind, screens_.CurrentScreen, index);
+  const QRect area = ToQRect(rect);
+  if (!visual || area.isEmpty()) return;
+  const QPixmap& image = visual->images[static_cast<int>(picture)];
+  if (image.isNull()) return;
+  directDraws_.push_back({area, image});
+  update(area);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer and keys
+
+void TMainForm::FormMouseMove(int x, int y) {
+  if (TransitionPending) return;
+  states_.MouseMove(x, y);
+}
+
+void TMainForm::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers shift, int x, int y) {
+  const ShiftState shiftState =
+      shift.testFlag(Qt::ShiftModifier) ? ShiftState::Down : ShiftState::Up;
+  if (states_.MouseDown(shiftState, x, y) || EffectRunning) return;
+  // Nothing was hit: the background drags the window.
+  QWindow* handle = windowHandle();
+  if (handle && handle->startSystemMove()) return;
+  // Without a window manager to move it, the window follows the pointer itself.
+  manualMove_ = true;
+  moveOrigin_ = QCursor::pos();
+  windowOrigin_ = pos();
+}
+
+void TMainForm::FormMouseUp(int x, int y) { states_.MouseUp(x, y); }
+
+void TMainForm::FormDblClick() {
+  const QPoint point = mapFromGlobal(QCursor::pos());
+  if (states_.OnAnyElement(point.x(), point.y())) return;
+  // The standard window opens here once the HTML frames exist and one is visible.
+}
+
+void TMainForm::FormKeyDown(int key) {
+  if (key == kVkF1) {
+    Help();
+  } else if (key == kVkF9) {
+    ShowOptions();
+  }
+}
+
+void TMainForm::mouseMoveEvent(QMouseEvent* event) {
+  if (manualMove_) {
+    move(windowOrigin_ + (event->globalPosition().toPoint() - moveOrigin_));
+    return;
+  }
+  const QPoint p = event->position().toPoint();
+  FormMouseMove(p.x(), p.y());
+}
+
+void TMainForm::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  FormMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void TMainForm::mouseReleaseEvent(QMouseEvent* event) {
+  if (manualMove_) {
+    manualMove_ = false;
+    return;
+  }
+  const QPoint p = event->position().toPoint();
+  FormMouseUp(p.x(), p.y());
+}
+
+void TMainForm::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click presses an element again (a button runs twice, a switch
+  // flips twice). Only the left button's double click on the background is the window's double
+  // click; the others are a second press only.
+  const QPoint p = event->position().toPoint();
+  if (event->button() == Qt::LeftButton && !states_.OnAnyElement(p.x(), p.y())) FormDblClick();
+  FormMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+  if (const int key = VirtualKey(event)) FormKeyDown(key);
+  QWidget::keyPressEvent(event);
+}
+
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    QRect area;
+    const QString hint =
+        showHints_ ? pictures_.HintAt(screens_.CurrentScreen, help->pos(), &area) : QString();
+    if (hint.isEmpty()) {
+      qCDebug(lcTrace) << "hint none";
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      qCDebug(lcTrace).noquote() << QStringLiteral("hint \"%1\"").arg(hint);
+      QToolTip::showText(help->globalPos(), hint, this, area);
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands and screen changes
+
+void TMainForm::RunCommand(const std::string& command, const std::string& sound, ClickSound click,
+                           ElementKind kind, std::size_t index) {
+  dispatcher_.RunCommand(command, sound, click, kind, index);
+}
+
+void TMainForm::GoToScreen(int screen, ElementKind kind, std::size_t index) {
+  navigator_.GoToScreen(screen, kind, index);
+}
+
+void TMainForm::RunElementCommand(const std::string& command, const std::string& sound,
+                                  ElementKind kind, std::size_t index) {
+  dispatcher_.RunCommand(command, sound, ClickSound::Play, kind, index);
+}
+
+bool TMainForm::IsBusy() const { return Busy; }
+
+void TMainForm::PlayClickSound(const std::string& file) {
+  discmenu::PlayClickSound(menu_->Paths.NativePath(file));
+}
+
+void TMainForm::RunFile(const std::string& file, const std::string& parameters) {
+  SetCurrentFolderFromFile(menu_->Paths, file);
+  ShellOpen(menu_->Paths, file, parameters);
+}
+
+void TMainForm::Minimize() { showMinimized(); }
+
+void TMainForm::Exit() { QCoreApplication::quit(); }
+
+void TMainForm::Help() {
+  const TWindowSettings& window = menu_->Window;
+  ShowHelpWindow(menu_->Paths, menu_->ProgramPath, window.HelpFile, window.HelpWidth,
+                 window.HelpHeight);
+}
+
+void TMainForm::StartBackgroundMusic() { discmenu::StartBackgroundMusic(); }
+
+void TMainForm::StopBackgroundMusic(bool fade) { discmenu::StopBackgroundMusic(fade); }
+
+void TMainForm::BeginScreenChange() {
+  setCursor(Qt::ArrowCursor);
+  QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void TMainForm::EndScreenChange() {
+  QGuiApplication::restoreOverrideCursor();
+  qCDebug(lcTrace) << "screen" << screens_.CurrentScreen;
+}
+
+void TMainForm::BuildScreenImage(int screen) {
+  pictures_.BuildScreenImage(screens_, menu_->Paths, screen, ScreenBitmap);
+}
+
+void TMainForm::ComponentsScreenChanged(int screen) {
+  components_.ScreenChangedBeforeActivation(screen);
+}
+
+void TMainForm::HtmlFramesScreenChanged(int screen) { components_.HtmlFramesScreenChanged(screen); }
+
+void TMainForm::PaintScreen() { FormPaint(); }
 
 }  // namespace discmenu

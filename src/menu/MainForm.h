@@ -1,42 +1,73 @@
 // The main menu window: a borderless window shaped by the description's outline that shows one
-// screen at a time. Its creation runs the start-up sequence; painting, pointer and keys, and the
-// command dispatcher each live in a file of their own (MainFormPaint.cpp, MainFormPointer.cpp,
-// MainFormCommands.cpp).
+// screen at a time. It is thin: it turns Qt's events into the element states' pointer input,
+// paints what it is told, implements what commands and screen changes ask of a window, and owns
+// the element components through one seam (TComponentSet).
 #pragma once
 
-#include "core/description/MenuModel.h"
-#include "menu/ScreenElements.h"
+#include "core/menu/CommandDispatcher.h"
+#include "core/menu/ElementStates.h"
+#include "core/menu/MenuScreens.h"
+#include "core/menu/ScreenNavigator.h"
+#include "core/startup/Startup.h"
+#include "menu/ScreenComponent.h"
+#include "menu/ScreenPictures.h"
 
 #include <QEventLoop>
 #include <QPixmap>
 #include <QPoint>
-#include <QPointer>
 #include <QRegion>
-#include <QStringList>
 #include <QWidget>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace discmenu {
 
-class SettingsStore;
+class TMainForm;
 
-class TMainForm : public QWidget {
+// What a component factory gets to build its component from.
+struct TComponentContext {
+  TMainForm& window;
+  const TMenuElements& elements;  // the element lists of the description
+  const TBasePaths& paths;
+  TSettings& settings;
+  TCommandDispatcher& dispatcher;
+  const TScreenNavigator& navigator;
+  // Child windows report pointer moves over themselves through this (a move to (-1, -1)).
+  std::function<void()> reportPointer;
+};
+
+// Makes the component of one kind, or nothing when its elements are absent.
+using TComponentFactory = std::function<std::unique_ptr<TScreenComponent>(const TComponentContext&)>;
+using TComponentFactories =
+    std::array<TComponentFactory, static_cast<std::size_t>(ComponentKind::Count)>;
+
+// The factories of the components that exist (none yet for kinds still to come).
+TComponentFactories DefaultComponentFactories();
+
+class TMainForm : public QWidget,
+                  private TElementSink,
+                  private TCommandTarget,
+                  private TScreenHost {
   Q_OBJECT
 
  public:
-  // Runs the start-up sequence. Afterwards either the window has been shown (or waits for the
-  // start clip), or termination has been requested (TerminationRequested()), or CommandLineMode
-  // holds.
-  TMainForm(const char* argv0, const QStringList& parameters);
-  // Shut-down: fonts removed, stored switch states written, the help window closed.
+  // Builds the window from what start-up read: title and icon, the first screen's picture, the
+  // prepared buttons and switches, the components, the fonts beside the program, and the first
+  // screen's switch replay. The window is not shown yet: ShowMainWindow does that.
+  explicit TMainForm(std::unique_ptr<TStartedMenu> menu,
+                     const TComponentFactories& factories = DefaultComponentFactories());
+  // Shut-down: music stopped, fonts removed, components freed, stored switch states written, the
+  // help window closed.
   ~TMainForm() override;
 
-  bool CommandLineMode = false;
   // The opening transition waits for the window's first paint.
   bool TransitionPending = false;
+  // Set by the window effects while one plays: a press on the background then does not drag.
+  bool EffectRunning = false;
 
   // Show step: the opening transition (when Animation is on) and the music.
   void ShowMainWindow();
@@ -45,25 +76,29 @@ class TMainForm : public QWidget {
 
   // Pointer and keys, in window coordinates. Child windows report their pointer moves as a move
   // to (-1, -1).
-  void FormMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void FormMouseMove(int x, int y);
   void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-  void FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void FormMouseUp(int x, int y);
   void FormDblClick();
-  // key: Windows virtual-key codes (112 F1, 120 F9, 27 Esc).
-  void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  // key: a Windows virtual-key code (KeyCodes.h).
+  void FormKeyDown(int key);
 
   // The command dispatcher: plays the sender's click sound and runs the command.
-  void RunCommand(const std::string& command, const std::string& sound, bool silent,
+  void RunCommand(const std::string& command, const std::string& sound, ClickSound click,
                   ElementKind kind, std::size_t index);
-  // Shows screen s (zero-based); the sender's marks on the screen being left are cleared.
   void GoToScreen(int screen, ElementKind kind, std::size_t index);
   // Repaints the whole window from ScreenBitmap and the element states.
   void FormPaint();
 
-  // For tests: the run-time elements, the current screen picture, what the last paint covered.
-  TScreenElements& Screens() { return screens_; }
+  // For tests and components.
+  TMenuScreens& Screens() { return screens_; }
+  const TElementStates& States() const { return states_; }
+  TScreenNavigator& Navigator() { return navigator_; }
+  TCommandDispatcher& Dispatcher() { return dispatcher_; }
+  TComponentSet& Components() { return components_; }
+  TSettings& Settings() { return menu_->Settings.Settings; }
+  const TStartedMenu& Menu() const { return *menu_; }
   const QPixmap& ScreenPicture() const { return ScreenBitmap; }
-  const TWindowSettings& WindowSettings() const { return window_; }
   QRegion LastPaintedRegion() const { return lastPaintedRegion_; }
   const std::vector<int>& LoadedFonts() const { return loadedFonts_; }
 
@@ -78,31 +113,50 @@ class TMainForm : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormCreate(const char* argv0, const QStringList& parameters);
-  void FormDestroy();
-  void ShowCommandLinePage(const QString& page);
+  // Element sink.
+  void DrawElement(ElementKind kind, std::size_t index, ElementPicture picture,
+                   const TElementRect& rect) override;
+  void RunElementCommand(const std::string& command, const std::string& sound, ElementKind kind,
+                         std::size_t index) override;
+  // Command target.
+  bool IsBusy() const override;
+  void PlayClickSound(const std::string& file) override;
+  void RunFile(const std::string& file, const std::string& parameters) override;
+  void Minimize() override;
+  void Exit() override;
+  void Help() override;
+  void StartBackgroundMusic() override;
+  void StopBackgroundMusic(bool fade) override;
+  // Screen host.
+  void BeginScreenChange() override;
+  void EndScreenChange() override;
+  void BuildScreenImage(int screen) override;
+  void ComponentsScreenChanged(int screen) override;
+  void HtmlFramesScreenChanged(int screen) override;
+  void PaintScreen() override;
+
+  void SetTitleAndIcon();
+  void SizeToFirstScreen();
+  void CreateComponents(const TComponentFactories& factories);
+  void AddProgramFonts();
   void ApplyOutline();
   void CentreOnScreen();
-  void ReportFirstPaint();
+  void WaitForFirstPaint();
   void RunPendingTransition();
-  void ReplaySwitches(int screen);
-  void AddProgramFonts();
-  void StartHelpCopy();
-  // Copies image n (0-based: fn1..fn4) of an element of the current screen into its rectangle
-  // on the window, without touching ScreenBitmap. Only that rectangle is repainted.
-  void DrawElementImage(ElementKind kind, std::size_t index, int image);
+  void ReportFirstPaint();
 
-  TWindowSettings window_;
-  TMenuElements lists_;  // the element lists other than buttons and switches
-  TScreenElements screens_;
+  std::unique_ptr<TStartedMenu> menu_;
+  TMenuScreens screens_;
+  TScreenPictures pictures_;
+  TElementStates states_;
+  TCommandDispatcher dispatcher_;
+  TScreenNavigator navigator_;
+  TComponentSet components_;
   QPixmap ScreenBitmap;
-  std::unique_ptr<SettingsStore> store_;
-  std::string programPath_;  // windows-1251, as started (links not resolved)
-  bool prepared_ = false;
   bool showHints_ = false;
   std::vector<int> loadedFonts_;
-  int screenChangeDepth_ = 0;
 
+  // Pictures drawn "directly" by the pointer rules show until the next repaint of their place.
   struct DirectDraw {
     QRect rect;
     QPixmap image;
@@ -117,16 +171,6 @@ class TMainForm : public QWidget {
   bool manualMove_ = false;
   QPoint moveOrigin_;
   QPoint windowOrigin_;
-
-  QPointer<QWidget> helpWindow_;
 };
-
-// The one main window of the run (null before it exists); other components send their commands
-// to it.
-extern TMainForm* MainForm;
-
-// RunCommand of the main window; does nothing without one.
-void RunCommand(const std::string& command, const std::string& sound, bool silent, ElementKind kind,
-                std::size_t index);
 
 }  // namespace discmenu

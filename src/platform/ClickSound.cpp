@@ -7,7 +7,6 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-#include "core/platform/Paths.h"
 
 namespace discmenu {
 
@@ -49,9 +48,8 @@ void EnsurePlayers() {
 
 }  // namespace
 
-void PlayClickSound(const std::string& fileCp1251) {
-  if (fileCp1251.empty() || !QCoreApplication::instance()) return;
-  const QString native = NativePath(fileCp1251);
+void PlayClickSound(const QString& native) {
+  if (native.isEmpty() || !QCoreApplication::instance()) return;
   const QFileInfo info(native);
   if (!info.isFile() || !info.isReadable()) return;
 

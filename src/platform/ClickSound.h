@@ -8,11 +8,11 @@
 
 namespace discmenu {
 
-// Starts playing a Windows-style file name (windows-1251) and returns at once. A ".wav" file is
+// Starts playing a sound file (a native path) and returns at once. A ".wav" file is
 // played as a sound effect, anything else through a media player. A new click replaces the one
 // still playing. A missing or unreadable file plays nothing and reports nothing; without an
 // application object or an audio device nothing is heard either, and nothing fails.
-void PlayClickSound(const std::string& fileCp1251);
+void PlayClickSound(const QString& nativePath);
 
 // Stops the click that is playing, if any.
 void StopClickSound();

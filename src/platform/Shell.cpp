@@ -95,12 +95,12 @@ bool IsNativeExecutable(const QString& nativePath) {
          head.startsWith("#!");
 }
 
-bool ShellOpen(const std::string& fileCp1251, const std::string& parametersCp1251) {
-  if (fileCp1251.empty()) return false;
-  const QString name = QStringFromCp1251(fileCp1251);
+bool ShellOpen(const TBasePaths& paths, const std::string& file, const std::string& parameters) {
+  if (file.empty()) return false;
+  const QString name = paths.Decode(file);
   if (IsOpenedAddress(name)) return OpenWithDesktop(name);
 
-  const QString native = NativePath(fileCp1251);
+  const QString native = paths.NativePath(file);
   if (native.isEmpty()) return false;
   const QFileInfo info(native);
   if (!info.exists()) return false;
@@ -108,15 +108,15 @@ bool ShellOpen(const std::string& fileCp1251, const std::string& parametersCp125
   const QString absolute = info.absoluteFilePath();
   if (IsNativeExecutable(absolute)) {
     return QProcess::startDetached(
-        absolute, SplitWindowsParameters(QStringFromCp1251(parametersCp1251)), QDir::currentPath());
+        absolute, SplitWindowsParameters(paths.Decode(parameters)), QDir::currentPath());
   }
   return OpenWithDesktop(absolute);
 }
 
-bool SetCurrentFolderFromFile(const std::string& fileCp1251) {
-  const std::size_t end = fileCp1251.find_last_of("\\/:");
+bool SetCurrentFolderFromFile(const TBasePaths& paths, const std::string& file) {
+  const std::size_t end = file.find_last_of("\\/:");
   if (end == std::string::npos) return false;
-  const QString folder = NativePath(fileCp1251.substr(0, end + 1));
+  const QString folder = paths.NativePath(file.substr(0, end + 1));
   if (folder.isEmpty()) return false;
   return QDir::setCurrent(folder);
 }

@@ -2,25 +2,28 @@
 // addresses go to the desktop's opener. Nothing here ever passes through a command shell.
 #pragma once
 
+#include "core/platform/Paths.h"
+
 #include <QString>
 #include <QStringList>
 #include <string>
 
 namespace discmenu {
 
-// Opens a Windows-style file name (windows-1251) with a parameter text:
+// Opens a Windows-style file name (windows-1251, perhaps built with a base path) with a
+// parameter text:
 // - a native executable (execute bit and an ELF header or a "#!" first line) is started directly
 //   and detached, with the parameters split into arguments as a Windows command line is, in the
 //   process's current folder (callers set it first with SetCurrentFolderFromFile);
 // - any other existing file or folder, and web and mail addresses (http:, https:, ftp:, mailto:),
 //   go to the first "xdg-open" on PATH as its single argument; parameters are not passed on.
 // Failures are silent; the result (started or not) is only for tests.
-bool ShellOpen(const std::string& fileCp1251, const std::string& parametersCp1251);
+bool ShellOpen(const TBasePaths& paths, const std::string& file, const std::string& parameters);
 
 // Makes the folder part of a Windows-style file name (everything up to its last backslash, slash
 // or colon) the process's current folder. Nothing changes when the name has no folder part or the
 // folder cannot be entered (false).
-bool SetCurrentFolderFromFile(const std::string& fileCp1251);
+bool SetCurrentFolderFromFile(const TBasePaths& paths, const std::string& file);
 
 // Splits a parameter text into arguments by the rules of a Windows command line: blanks separate
 // arguments outside double quotes, quotes group and are removed, "" inside quotes is a quote, and

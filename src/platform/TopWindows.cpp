@@ -29,14 +29,17 @@ constexpr std::size_t kFrameWindows = 256;
 struct Atoms {
   xcb_atom_t supportingWmCheck, supported, clientListStacking, clientList, activeWindow;
   xcb_atom_t netWmName, utf8String, wmState, wmProtocols, wmDeleteWindow;
+  xcb_atom_t netWmState, maximizedVert, maximizedHorz, fullscreen;
 };
 
 Atoms InternAll(X11Connection& x) {
   const auto v =
       x.InternAtoms({"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_CLIENT_LIST_STACKING",
                      "_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW", "_NET_WM_NAME", "UTF8_STRING",
-                     "WM_STATE", "WM_PROTOCOLS", "WM_DELETE_WINDOW"});
-  return Atoms{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
+                     "WM_STATE", "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_STATE",
+                     "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                     "_NET_WM_STATE_FULLSCREEN"});
+  return Atoms{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13]};
 }
 
 bool Contains(const std::vector<uint32_t>& values, uint32_t value) {
@@ -226,6 +229,16 @@ bool ActivateTopWindow(TopWindowId window) {
   // request into a restore.
   if (attributes->map_state == XCB_MAP_STATE_UNMAPPED || IsIconic(state)) {
     if (!x.Succeeded(xcb_map_window_checked(x.get(), window))) return false;
+  }
+  // The normal state is neither minimised nor maximised: a maximised window is restored too.
+  if (WindowManagerSupports(x, a, a.netWmState)) {
+    constexpr uint32_t kRemove = 0;
+    SendClientMessage(
+        x, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        window, a.netWmState, {kRemove, a.maximizedVert, a.maximizedHorz, kSourcePager, 0});
+    SendClientMessage(
+        x, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        window, a.netWmState, {kRemove, a.fullscreen, 0, kSourcePager, 0});
   }
   if (WindowManagerSupports(x, a, a.activeWindow)) {
     return SendClientMessage(

@@ -14,6 +14,7 @@ namespace {
 // A small JSON writer: objects and arrays on one line each level, keys in the order written.
 class Json {
  public:
+  explicit Json(const TBasePaths& paths) : paths_(paths) {}
   std::string out;
 
   void Open(char bracket) {
@@ -31,9 +32,10 @@ class Json {
     out.push_back(':');
     first_ = true;  // the value follows without a comma
   }
-  void Text(const std::string& cp1251) {
+  // A description text: windows-1251, except where a base path was put into it.
+  void Text(const std::string& text) {
     Separate();
-    Quote(Utf8FromCp1251(cp1251));
+    Quote(paths_.Decode(text).toStdString());
   }
   void Null() {
     Separate();
@@ -92,6 +94,7 @@ class Json {
     }
     out.push_back('"');
   }
+  const TBasePaths& paths_;
   bool first_ = true;
 };
 
@@ -99,7 +102,7 @@ class Json {
 template <typename Switch>
 void WriteSwitchLooks(Json& j, const Switch& w) {
   j.Field("vx", w.vx), j.Field("vy", w.vy);
-  j.Field("fn1", w.fn1), j.Field("fn2", w.fn2), j.Field("fn3", w.fn3), j.Field("fn4", w.fn4);
+  j.Field("fn1", w.fn[0]), j.Field("fn2", w.fn[1]), j.Field("fn3", w.fn[2]), j.Field("fn4", w.fn[3]);
   j.Field("state", w.state), j.Field("store", w.store);
 }
 
@@ -115,7 +118,9 @@ void WriteModel(Json& j, const TWindowSettings& w, const TMenuElements& e) {
     j.Field("codec", w.Codec);
     j.Field("rolic", w.StartClipFile);
     j.Field("background", w.StartClipBackdrop);
-    j.Field("icon", w.Icon);
+    j.Array("icon", [&] {
+      for (const auto& icon : w.Icons) j.Text(icon);
+    });
     j.Object("helpwin", [&] {
       j.Field("vw", w.HelpWidth);
       j.Field("vh", w.HelpHeight);
@@ -141,7 +146,7 @@ void WriteModel(Json& j, const TWindowSettings& w, const TMenuElements& e) {
             for (const RBtn& b : e.ButtonsByScreen[s]) {
               j.Object(nullptr, [&] {
                 j.Field("vx", b.vx), j.Field("vy", b.vy);
-                j.Field("fn1", b.fn1), j.Field("fn2", b.fn2), j.Field("fn3", b.fn3);
+                j.Field("fn1", b.fn[0]), j.Field("fn2", b.fn[1]), j.Field("fn3", b.fn[2]);
                 j.Field("go", b.go), j.Field("hint", b.hint), j.Field("wav", b.wav);
               });
             }
@@ -224,24 +229,29 @@ void WriteModel(Json& j, const TWindowSettings& w, const TMenuElements& e) {
 
 int Dump(const std::string& directory) {
   // The folder stands where the program would: its base paths are the program's.
-  FixBasePaths((directory + "/discmenu").c_str());
-  const std::string structName = ProgramDir + "Struct.cfs";
-  if (!FileExists(structName)) {
+  const TBasePaths paths = TBasePaths::ForProgram((directory + "/discmenu").c_str());
+  const std::string structName = paths.ProgramDir + "Struct.cfs";
+  if (!paths.FileExists(structName)) {
     std::fprintf(stderr, "discmenu-coder: %s has no Struct.cfs\n", directory.c_str());
     return 1;
   }
   TDynamicStringArray lines;
   try {
-    if (!ReadDescriptionFile(NativePath(structName).toStdString(), lines, true)) return 1;
+    if (ReadDescriptionFile(NativeFromQString(paths.NativePath(structName)), lines, true) ==
+        DescriptionRead::TooLarge) {
+      std::fprintf(stderr, "discmenu-coder: %s\n",
+                   Utf8FromCp1251(DescriptionTooLargeMessage()).c_str());
+      return 1;
+    }
   } catch (const DescriptionIoError& error) {
     std::fprintf(stderr, "discmenu-coder: %s\n", error.what());
     return 1;
   }
   TWindowSettings window;
   TMenuElements elements;
-  WindowSettingsPass(lines, window);
-  ElementPass(lines, window, elements);
-  Json json;
+  WindowSettingsPass(lines, paths, window);
+  ElementPass(lines, window, paths, elements);
+  Json json(paths);
   WriteModel(json, window, elements);
   json.out.push_back('\n');
   std::fwrite(json.out.data(), 1, json.out.size(), stdout);

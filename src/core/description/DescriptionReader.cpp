@@ -1,7 +1,6 @@
 #include "core/description/DescriptionReader.h"
 
 #include "core/platform/TextCodec.h"
-#include "core/platform/UiHooks.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -105,8 +104,8 @@ std::string DescriptionTooLargeMessage() {
          Cp1251Text("Уменьшить размер файла, либо звонить в офис.");
 }
 
-bool ReadDescriptionFile(const std::string& nativeFileName, TDynamicStringArray& lines,
-                         bool lowerCase) {
+DescriptionRead ReadDescriptionFile(const std::string& nativeFileName, TDynamicStringArray& lines,
+                                    bool lowerCase) {
   lines.clear();
   // Non-blocking, so that a FIFO or device planted under the name cannot hang start-up; it is
   // refused below as not a regular file.
@@ -119,9 +118,7 @@ bool ReadDescriptionFile(const std::string& nativeFileName, TDynamicStringArray&
   }
   if (static_cast<std::size_t>(st.st_size) > kDescriptionBufferSize) {
     ::close(fd);
-    ShowMessage(DescriptionTooLargeMessage());
-    RequestTermination();
-    return false;
+    return DescriptionRead::TooLarge;
   }
   // Read one byte more than the buffer: a file that grew after the size test is still refused
   // rather than cut short.
@@ -138,14 +135,10 @@ bool ReadDescriptionFile(const std::string& nativeFileName, TDynamicStringArray&
     got += static_cast<std::size_t>(r);
   }
   ::close(fd);
-  if (got > kDescriptionBufferSize) {
-    ShowMessage(DescriptionTooLargeMessage());
-    RequestTermination();
-    return false;
-  }
+  if (got > kDescriptionBufferSize) return DescriptionRead::TooLarge;
   data.resize(got);
   lines = SplitDescriptionLines(DecodeDescription(data), lowerCase);
-  return true;
+  return DescriptionRead::Lines;
 }
 
 }  // namespace discmenu

@@ -36,10 +36,14 @@ TDynamicStringArray SplitDescriptionLines(std::string_view text, bool lowerCase)
 // The message shown for a file larger than the buffer.
 std::string DescriptionTooLargeMessage();
 
-// Reads and decodes a description file (native path). A file over the buffer size shows the
-// size message in a plain box, requests termination and gives no lines (false). A file that
-// cannot be opened or read throws DescriptionIoError.
-bool ReadDescriptionFile(const std::string& nativeFileName, TDynamicStringArray& lines,
-                         bool lowerCase);
+enum class DescriptionRead {
+  Lines,     // the file was read and decoded into lines
+  TooLarge,  // over the buffer size: no lines; callers show DescriptionTooLargeMessage and end
+};
+
+// Reads and decodes a description file (native path). A file that cannot be opened or read, or
+// that is not a regular file, throws DescriptionIoError.
+DescriptionRead ReadDescriptionFile(const std::string& nativeFileName, TDynamicStringArray& lines,
+                                    bool lowerCase);
 
 }  // namespace discmenu

@@ -5,60 +5,50 @@
 
 #include "core/description/ValueParsers.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace discmenu {
 
-// A picture button. Images, the hint area and the run-time marks belong to the window; the
-// record holds what the description says plus the rectangle computed from fn1.
-struct RBtn {
+// What buttons and both kinds of switch have in common: a place, pictures (fn1..fn4; buttons use
+// the first three), a hint and a click sound. `right` and `bottom` are computed from the fn1
+// picture when the pictures are prepared; until then (and when fn1 does not load) they stay 0.
+// Run-time marks (under the pointer, held down) are not part of the description: the element
+// states keep them.
+struct RClickable {
   int32_t vx = 0;
   int32_t vy = 0;
   int32_t right = 0;
   int32_t bottom = 0;
+  std::array<std::string, 4> fn;  // ProgramDir + value: normal, under the pointer, pressed / on
+  std::string hint;
+  std::string wav;  // a file name relative to ProgramDir; "no" or empty for none
+};
+
+// A picture button.
+struct RBtn : RClickable {
   std::string align;  // message dialog buttons only
-  std::string fn1, fn2, fn3;
-  std::string go;
+  std::string go;     // as written
   bool link = false;  // about box link entries only
-  std::string hint;
-  std::string wav;
-  bool hovered = false;
-  bool highlighted = false;
-  bool pressed = false;
 };
 
-struct RSwthOne {
-  int32_t vx = 0;
-  int32_t vy = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  std::string fn1, fn2, fn3, fn4;
+// What both kinds of switch share besides the looks: whether they are on and whether that is
+// kept between runs.
+struct RSwitch : RClickable {
   bool store = false;
-  std::string goup;
-  std::string godown;
-  std::string hint;
-  std::string wav;
-  bool hovered = false;
-  bool highlighted = false;
   bool state = false;
 };
 
-struct RSwthGrp {
-  int32_t vx = 0;
-  int32_t vy = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  std::string fn1, fn2, fn3, fn4;
-  bool store = false;
+struct RSwthOne : RSwitch {
+  std::string goup;    // drive-expanded; run when the switch goes off
+  std::string godown;  // drive-expanded; run when it goes on
+};
+
+struct RSwthGrp : RSwitch {
   int32_t group = 0;
-  std::string go;
-  std::string hint;
-  std::string wav;
-  bool hovered = false;
-  bool highlighted = false;
-  bool state = false;
+  std::string go;  // drive-expanded; run when the switch is turned on
 };
 
 struct RHTML {
@@ -129,8 +119,9 @@ struct TWindowSettings {
   int32_t HelpHeight = 0;
   std::string HelpFile;
   std::string StartClipBackdrop;
-  std::string Icon;  // the value as written; the icon is loaded from ProgramDir + Icon
-  bool IconGiven = false;
+  // Every value of an "icon" key in the order met (a file name relative to ProgramDir). Each is
+  // loaded in turn; one that does not load leaves the icon the earlier ones gave.
+  std::vector<std::string> Icons;
   std::vector<std::string> BackgroundMusicList;
   TOutline Outline;  // empty: the window stays rectangular
   RBtn MinimizeButton;

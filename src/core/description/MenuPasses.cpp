@@ -13,7 +13,8 @@ namespace {
 // not found leaves its field as it was.
 class BlockReader {
  public:
-  BlockReader(const TDynamicStringArray& lines, std::size_t head) : scan_(lines, head), lines_(lines) {}
+  BlockReader(const TDynamicStringArray& lines, std::size_t head, const TBasePaths& paths)
+      : scan_(lines, head), lines_(lines), paths_(paths) {}
 
   void Number(std::string_view key, int32_t& field) {
     if (auto hit = scan_.Find(key)) field = ReadNumber(hit->text, hit->pos);
@@ -22,10 +23,10 @@ class BlockReader {
     if (auto hit = scan_.Find(key)) field = ReadValue(hit->text, hit->pos + offset);
   }
   void File(std::string_view key, std::size_t offset, std::string& field) {
-    if (auto hit = scan_.Find(key)) field = ProgramDir + ReadValue(hit->text, hit->pos + offset);
+    if (auto hit = scan_.Find(key)) field = paths_.ProgramDir + ReadValue(hit->text, hit->pos + offset);
   }
   void Expanded(std::string_view key, std::size_t offset, std::string& field) {
-    if (auto hit = scan_.Find(key)) field = ExpandDrive(ReadValue(hit->text, hit->pos + offset));
+    if (auto hit = scan_.Find(key)) field = ExpandDrive(ReadValue(hit->text, hit->pos + offset), paths_.DriveRoot);
   }
   void Flag(std::string_view key, std::size_t offset, bool& field) {
     if (auto hit = scan_.Find(key)) field = ReadValue(hit->text, hit->pos + offset) == "on";
@@ -36,7 +37,7 @@ class BlockReader {
   void List(std::string_view key, std::vector<std::string>& field) {
     if (auto hit = scan_.Find(key)) {
       std::size_t current = hit->line;
-      ReadList(lines_, current, field);
+      ReadList(lines_, current, field, paths_.DriveRoot);
       scan_.SetLine(current);
     }
   }
@@ -50,27 +51,26 @@ class BlockReader {
  private:
   OrderedKeyScan scan_;
   const TDynamicStringArray& lines_;
+  const TBasePaths& paths_;
 };
 
+// The keys every clickable element begins with: its place and its first `pictures` pictures.
+void ReadPlaceAndPictures(BlockReader& block, RClickable& element, std::size_t pictures) {
+  static constexpr std::array<std::string_view, 4> kPictureKeys = {"fn1", "fn2", "fn3", "fn4"};
+  block.Number("vx", element.vx);
+  block.Number("vy", element.vy);
+  for (std::size_t i = 0; i < pictures; ++i) block.File(kPictureKeys[i], 4, element.fn[i]);
+}
+
 void ReadSystemButton(BlockReader& block, RBtn& button) {
-  block.Number("vx", button.vx);
-  block.Number("vy", button.vy);
-  block.File("fn1", 4, button.fn1);
-  block.File("fn2", 4, button.fn2);
-  block.File("fn3", 4, button.fn3);
+  ReadPlaceAndPictures(block, button, 3);
   block.Text("hint", 5, button.hint);
   block.Text("wav", 4, button.wav);
 }
 
 // The keys both kinds of switch begin with: place, four pictures, state and whether it is stored.
-template <typename Switch>
-void ReadSwitchLooks(BlockReader& block, Switch& s) {
-  block.Number("vx", s.vx);
-  block.Number("vy", s.vy);
-  block.File("fn1", 4, s.fn1);
-  block.File("fn2", 4, s.fn2);
-  block.File("fn3", 4, s.fn3);
-  block.File("fn4", 4, s.fn4);
+void ReadSwitchLooks(BlockReader& block, RSwitch& s) {
+  ReadPlaceAndPictures(block, s, 4);
   block.Flag("state", 6, s.state);
   block.Flag("store", 6, s.store);
 }
@@ -91,7 +91,8 @@ void GrowTo(std::vector<T>& array, std::size_t size) {
 
 }  // namespace
 
-void WindowSettingsPass(const TDynamicStringArray& lines, TWindowSettings& window) {
+void WindowSettingsPass(const TDynamicStringArray& lines, const TBasePaths& paths,
+                        TWindowSettings& window) {
   static constexpr std::array<std::string_view, 10> kKeys = {
       "title", "codec", "rolic", "helpwin", "background", "icon", "bgsounddef", "vertex",
       "minimize", "close"};
@@ -112,7 +113,7 @@ void WindowSettingsPass(const TDynamicStringArray& lines, TWindowSettings& windo
           window.StartClipFile = ReadValue(line, p + 6);
           break;
         case 3: {
-          BlockReader block(lines, i);
+          BlockReader block(lines, i, paths);
           block.Number("vw", window.HelpWidth);
           block.Number("vh", window.HelpHeight);
           block.Expanded("fn", 3, window.HelpFile);
@@ -124,11 +125,10 @@ void WindowSettingsPass(const TDynamicStringArray& lines, TWindowSettings& windo
           window.StartClipBackdrop = ReadValue(line, p + 11);
           break;
         case 5:
-          window.Icon = ReadValue(line, p + 5);
-          window.IconGiven = true;
+          window.Icons.push_back(ReadValue(line, p + 5));
           break;
         case 6:
-          ReadList(lines, i, window.BackgroundMusicList);
+          ReadList(lines, i, window.BackgroundMusicList, paths.DriveRoot);
           break;
         case 7:
           window.Outline = ReadWindowOutline(lines, i);
@@ -137,7 +137,7 @@ void WindowSettingsPass(const TDynamicStringArray& lines, TWindowSettings& windo
         case 9: {
           RBtn& button = k == 8 ? window.MinimizeButton : window.CloseButton;
           button.go = k == 8 ? "minimize" : "exit";
-          BlockReader block(lines, i);
+          BlockReader block(lines, i, paths);
           ReadSystemButton(block, button);
           i = block.Exhausted() ? lines.size() : block.EndLine();
           break;
@@ -149,7 +149,7 @@ void WindowSettingsPass(const TDynamicStringArray& lines, TWindowSettings& windo
 }
 
 void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window,
-                 TMenuElements& elements) {
+                 const TBasePaths& paths, TMenuElements& elements) {
   enum Head { Button, SwitchOne, SwitchGrp, Html, FindTxt, Path, Clip, Text, Image, Screen };
   static constexpr std::array<std::string_view, 10> kHeads = {
       "button", "switchone", "switchgrp", "_html", "_findtxt", "_path", "_clip", "_text",
@@ -178,17 +178,13 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
     }
     const int32_t screen = number - 1;
     const auto screenSize = static_cast<std::size_t>(screen) + 1;
-    BlockReader block(lines, i);
+    BlockReader block(lines, i, paths);
 
     switch (static_cast<Head>(head)) {
       case Button: {
         GrowTo(elements.ButtonsByScreen, screenSize);
         RBtn& b = elements.ButtonsByScreen[screen].emplace_back();
-        block.Number("vx", b.vx);
-        block.Number("vy", b.vy);
-        block.File("fn1", 4, b.fn1);
-        block.File("fn2", 4, b.fn2);
-        block.File("fn3", 4, b.fn3);
+        ReadPlaceAndPictures(block, b, 3);
         block.Text("go", 3, b.go);
         block.Text("hint", 5, b.hint);
         block.Text("wav", 4, b.wav);
@@ -282,7 +278,7 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
         elements.ButtonsByScreen[screen].push_back(window.MinimizeButton);
         elements.ButtonsByScreen[screen].push_back(window.CloseButton);
         elements.BackgroundByScreen[screen] =
-            ProgramDir + ReadValue(line, KeyPos(line, "screen") + 7);
+            paths.ProgramDir + ReadValue(line, KeyPos(line, "screen") + 7);
         ++i;
         continue;
       }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/description/MenuModel.h"
+#include "core/platform/Paths.h"
 
 namespace discmenu {
 
@@ -11,13 +12,15 @@ namespace discmenu {
 // arrays would otherwise be grown to any number a description happens to contain).
 inline constexpr int32_t kMaxScreenIndex = 4095;
 
-// Every line, and on it each of the ten window keys in their fixed order.
-void WindowSettingsPass(const TDynamicStringArray& lines, TWindowSettings& window);
+// Every line, and on it each of the ten window keys in their fixed order. File names get
+// paths.ProgramDir in front, "<cd>" becomes paths.DriveRoot.
+void WindowSettingsPass(const TDynamicStringArray& lines, const TBasePaths& paths,
+                        TWindowSettings& window);
 
 // Every element head with its block of keys; screen lines append copies of the window's
 // minimize and close buttons.
 void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window,
-                 TMenuElements& elements);
+                 const TBasePaths& paths, TMenuElements& elements);
 
 // The name under which a stored switch state lives: prefix + screen index + switch index, with no
 // separator (so screen 1 / switch 12 and screen 11 / switch 2 share "SwOne112": the stored

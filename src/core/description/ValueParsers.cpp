@@ -1,6 +1,5 @@
 #include "core/description/ValueParsers.h"
 
-#include "core/platform/Paths.h"
 #include "core/platform/TextCodec.h"
 
 namespace discmenu {
@@ -60,7 +59,7 @@ uint32_t ReadColor(std::string_view line, std::size_t start) {
 }
 
 void ReadList(const TDynamicStringArray& lines, std::size_t& current,
-              std::vector<std::string>& items) {
+              std::vector<std::string>& items, std::string_view driveRoot) {
   items.clear();
   if (current >= lines.size()) return;
   const std::size_t open = lines[current].find('[');
@@ -84,29 +83,29 @@ void ReadList(const TDynamicStringArray& lines, std::size_t& current,
     ++current;
     pos = 0;
   }
-  for (auto& item : items) item = ExpandDrive(item);
+  for (auto& item : items) item = ExpandDrive(item, driveRoot);
 }
 
-std::string ExpandDrive(std::string_view text) {
+std::string ExpandDrive(std::string_view text, std::string_view driveRoot) {
   std::string out(text);
   const std::size_t p = out.find("<cd>");
-  if (p != std::string::npos) out.replace(p, 4, DriveRoot);
+  if (p != std::string::npos) out.replace(p, 4, driveRoot);
   return out;
 }
 
-std::string FirstArgument(std::string_view command) {
+std::string FirstArgument(std::string_view command, std::string_view driveRoot) {
   const std::size_t f = command.find('=');
   if (f == std::string_view::npos) return {};
   const std::size_t l = command.rfind('=');
-  if (f == l) return ExpandDrive(command.substr(f + 1));
-  return ExpandDrive(command.substr(f + 1, l - f - 1));
+  if (f == l) return ExpandDrive(command.substr(f + 1), driveRoot);
+  return ExpandDrive(command.substr(f + 1, l - f - 1), driveRoot);
 }
 
-std::string SecondArgument(std::string_view command) {
+std::string SecondArgument(std::string_view command, std::string_view driveRoot) {
   const std::size_t f = command.find('=');
   const std::size_t l = command.rfind('=');
   if (f == std::string_view::npos || f == l) return {};
-  return ExpandDrive(command.substr(l + 1));
+  return ExpandDrive(command.substr(l + 1), driveRoot);
 }
 
 TOutline ReadWindowOutline(const TDynamicStringArray& lines, std::size_t& current) {

@@ -31,14 +31,15 @@ uint32_t ReadColor(std::string_view line, std::size_t start);
 
 // A list in square brackets, possibly over several lines; `current` moves to the line of the
 // closing bracket (or the last line). Items are trimmed, empty ones dropped, drive-expanded.
-void ReadList(const TDynamicStringArray& lines, std::size_t& current, std::vector<std::string>& items);
+void ReadList(const TDynamicStringArray& lines, std::size_t& current, std::vector<std::string>& items,
+              std::string_view driveRoot);
 
-// The first "<cd>" replaced by DriveRoot.
-std::string ExpandDrive(std::string_view text);
+// The first "<cd>" replaced by the drive root (the native DriveRoot of the run's base paths).
+std::string ExpandDrive(std::string_view text, std::string_view driveRoot);
 
-// Command texts word=first=second.
-std::string FirstArgument(std::string_view command);
-std::string SecondArgument(std::string_view command);
+// Command texts word=first=second; both arguments are drive-expanded.
+std::string FirstArgument(std::string_view command, std::string_view driveRoot);
+std::string SecondArgument(std::string_view command, std::string_view driveRoot);
 
 struct OutlinePoint {
   int32_t x = 0;

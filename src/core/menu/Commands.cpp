@@ -2,8 +2,6 @@
 
 namespace discmenu {
 
-bool CaseSensitiveSearch = false;
-
 namespace {
 
 constexpr std::size_t Word(std::string_view word) {

@@ -50,10 +50,6 @@ enum class CommandTest {
   ScreenNumber,  // none of the above: a number in the text may name a screen
 };
 
-// Whether the text search tells capitals from small letters: set by "caseon" and "caseoff",
-// false at start, never stored.
-extern bool CaseSensitiveSearch;
-
 // The text before the first "="; empty when there is none.
 std::string CommandWord(std::string_view command);
 

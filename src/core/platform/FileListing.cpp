@@ -1,36 +1,36 @@
 #include "core/platform/FileListing.h"
 
-#include <QDir>
-#include <deque>
-
 #include "core/platform/Paths.h"
-#include "core/platform/TextCodec.h"
+
+#include <QDir>
+
+#include <deque>
 
 namespace discmenu {
 
-void ListFiles(const std::string& folder, const std::string& mask, bool recurse,
-               std::vector<std::string>& result, bool listFolders) {
+void ListFiles(const QString& nativeFolder, const QString& mask, bool recurse,
+               std::vector<QString>& result, bool listFolders) {
   result.clear();
-  std::string first = folder;
-  if (first.empty() || (first.back() != '\\' && first.back() != '/')) first.push_back('\\');
-  std::deque<std::string> queue{first};
+  QString first = nativeFolder;
+  if (!first.endsWith(QLatin1Char('/'))) first += QLatin1Char('/');
+  std::deque<QString> queue{first};
   // "*.*" means every file on the original system, names without a dot included.
-  const QString filter = mask == "*.*" ? QStringLiteral("*") : QStringFromCp1251(mask);
+  const QString filter = mask == QLatin1String("*.*") ? QStringLiteral("*") : mask;
   while (!queue.empty()) {
-    const std::string current = queue.front();
+    const QString current = queue.front();
     queue.pop_front();
     if (listFolders) result.push_back(current);
-    const QDir dir(NativePath(current));
-    const QStringList files =
-        dir.entryList({filter}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : files) result.push_back(current + Cp1251FromQStringLossy(name));
+    const QDir dir(current);
+    // No QDir::System: on this system that would add FIFOs, sockets and devices.
+    const QStringList files = dir.entryList({filter}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : files)
+      if (IsRegularFile(current + name)) result.push_back(current + name);
     if (recurse) {
       // Linked folders are not entered: a link back up the tree would make the walk endless, and
       // one leading out of the tree would let a recursive removal reach files outside it.
       const QStringList subfolders =
           dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
-      for (const QString& name : subfolders)
-        queue.push_back(current + Cp1251FromQStringLossy(name) + "\\");
+      for (const QString& name : subfolders) queue.push_back(current + name + QLatin1Char('/'));
     }
   }
 }

@@ -16,25 +16,25 @@ namespace discmenu {
 
 namespace {
 
-std::string LockFilePath(const std::string& titleCp1251) {
+std::string LockFilePath(const std::string& titleCp1251, const std::string& tempDir) {
   const QByteArray digest =
       QCryptographicHash::hash(QByteArray(titleCp1251.data(), qsizetype(titleCp1251.size())),
                                QCryptographicHash::Sha256)
           .toHex();
-  std::string folder = QStringFromCp1251(TempDir).toLocal8Bit().toStdString();
+  std::string folder = tempDir;
   if (folder.empty() || folder.back() != '/') folder.push_back('/');
   return folder + "instance-" + digest.toStdString() + ".lock";
 }
 
 }  // namespace
 
-bool AcquireInstanceGuard(const std::string& menuTitleCp1251) {
+bool AcquireInstanceGuard(const std::string& menuTitleCp1251, const std::string& nativeTempDir) {
   // A temp folder that is a planted link or someone else's folder must not be written to; a
   // menu that cannot be guarded still starts, since refusing would let anyone who owns the
   // folder's name keep every disc menu from running.
-  if (!EnsureTempDir()) return true;
+  if (!EnsureTempDir(nativeTempDir)) return true;
 
-  const std::string path = LockFilePath(menuTitleCp1251);
+  const std::string path = LockFilePath(menuTitleCp1251, nativeTempDir);
   // O_CLOEXEC: programs the menu starts must not keep the guard alive after the menu ends.
   // O_NOFOLLOW: never lock (or create) a file somewhere else through a link.
   int fd;

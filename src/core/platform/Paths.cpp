@@ -4,21 +4,17 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace discmenu {
-
-std::string ProgramDir;
-std::string DriveRoot;
-std::string SystemDir;
-std::string WindowsDir;
-std::string TempDir;
 
 namespace {
 
@@ -33,10 +29,6 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 }
 
 std::string HomeDir() { return EnvOr("HOME", "/tmp"); }
-
-std::string Cp1251Path(const std::string& nativeUtf8) {
-  return Cp1251FromQStringLossy(QString::fromLocal8Bit(nativeUtf8.c_str()));
-}
 
 // Lexical clean-up of an absolute path without touching the file system (so symbolic links stay
 // as the user named them): removes ".", empty components and resolves "..".
@@ -59,7 +51,62 @@ std::string LexicallyNormal(const std::string& path) {
   return out.empty() ? "/" : out;
 }
 
+QString JoinPath(const QString& folder, const QString& part) {
+  if (folder.isEmpty()) return part;
+  if (folder.endsWith(QLatin1Char('/'))) return folder + part;
+  return folder + QLatin1Char('/') + part;
+}
+
+// Resolves parts[i..] below `current`. A part that exists as written is taken first; otherwise,
+// or when the rest of the name does not resolve below it, the entries that match it without
+// regard to case are tried in turn (two folders may differ only in case, and only one of them
+// holds the file). When nothing resolves, the name is completed along the first candidate, and
+// parts that match nothing stay as written.
+QString Resolve(const QString& current, const QStringList& parts, qsizetype i, bool* found) {
+  if (i == parts.size()) {
+    *found = QFileInfo::exists(current.isEmpty() ? QStringLiteral(".") : current);
+    return current;
+  }
+  const QString& part = parts[i];
+  const QString asWritten = JoinPath(current, part);
+  if (part == QLatin1String(".") || part == QLatin1String(".."))
+    return Resolve(asWritten, parts, i + 1, found);
+
+  QString fallback;
+  bool below = false;
+  if (QFileInfo::exists(asWritten)) {
+    fallback = Resolve(asWritten, parts, i + 1, &below);
+    if (below) {
+      *found = true;
+      return fallback;
+    }
+  }
+  const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
+  const QStringList entries = dir.entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& entry : entries) {
+    if (entry == part || entry.compare(part, Qt::CaseInsensitive) != 0) continue;
+    QString resolved = Resolve(JoinPath(current, entry), parts, i + 1, &below);
+    if (below) {
+      *found = true;
+      return resolved;
+    }
+    if (fallback.isEmpty()) fallback = resolved;
+  }
+  *found = false;
+  if (!fallback.isEmpty()) return fallback;
+  QString rest = current;
+  for (qsizetype k = i; k < parts.size(); ++k) rest = JoinPath(rest, parts[k]);
+  return rest;
+}
+
 }  // namespace
+
+QString QStringFromNative(std::string_view native) {
+  return QString::fromLocal8Bit(native.data(), qsizetype(native.size()));
+}
+
+std::string NativeFromQString(const QString& path) { return path.toLocal8Bit().toStdString(); }
 
 std::string ProgramFolderFromArgv0(const char* argv0) {
   std::string arg = argv0 ? argv0 : "";
@@ -108,25 +155,97 @@ std::string MountPointOf(const std::string& nativeFolder) {
   return WithSlash(current);
 }
 
-void FixBasePaths(const char* argv0) {
-  const std::string programFolder = ProgramFolderFromArgv0(argv0);
-  ProgramDir = Cp1251Path(programFolder);
-
+TBasePaths TBasePaths::ForProgram(const char* argv0) {
+  TBasePaths paths = ForDiscFolder(ProgramFolderFromArgv0(argv0));
   const char* driveEnv = std::getenv("DISCMENU_DRIVE_ROOT");
-  DriveRoot = Cp1251Path(WithSlash(driveEnv && *driveEnv ? std::string(driveEnv)
-                                                         : MountPointOf(programFolder)));
-
-  const std::string dataHome = EnvOr("XDG_DATA_HOME", HomeDir() + "/.local/share");
-  WindowsDir = Cp1251Path(WithSlash(EnvOr("DISCMENU_WINDOWS_DIR", dataHome + "/discmenu/windows")));
-  SystemDir = WindowsDir + "System32/";
-  TempDir = Cp1251Path(WithSlash(EnvOr("TMPDIR", "/tmp")) + "discmenu-" +
-                       std::to_string(::getuid()) + "/");
+  paths.DriveRoot = WithSlash(driveEnv && *driveEnv ? std::string(driveEnv)
+                                                    : MountPointOf(paths.ProgramDir));
+  return paths;
 }
 
-bool EnsureTempDir() {
-  if (TempDir.empty()) return false;
-  const QByteArray native = QStringFromCp1251(TempDir).toLocal8Bit();
-  std::string path(native.constData());
+TBasePaths TBasePaths::ForDiscFolder(const std::string& nativeFolder) {
+  TBasePaths paths;
+  paths.ProgramDir = WithSlash(nativeFolder);
+  paths.DriveRoot = paths.ProgramDir;
+  const std::string dataHome = EnvOr("XDG_DATA_HOME", HomeDir() + "/.local/share");
+  paths.WindowsDir = WithSlash(EnvOr("DISCMENU_WINDOWS_DIR", dataHome + "/discmenu/windows"));
+  paths.SystemDir = paths.WindowsDir + "System32/";
+  paths.TempDir =
+      WithSlash(EnvOr("TMPDIR", "/tmp")) + "discmenu-" + std::to_string(::getuid()) + "/";
+  return paths;
+}
+
+std::size_t TBasePaths::NativePrefixLength(std::string_view name) const {
+  std::size_t best = 0;
+  for (const std::string* base : {&ProgramDir, &DriveRoot, &SystemDir, &WindowsDir, &TempDir}) {
+    if (base->size() > best && name.substr(0, base->size()) == *base) best = base->size();
+  }
+  return best;
+}
+
+QString TBasePaths::Decode(std::string_view text) const {
+  // Where a base path stands in the text (joined in front, or put in place of "<cd>"), its
+  // bytes are native; everything else is windows-1251. A base path of plain ASCII reads the same
+  // either way.
+  std::size_t at = std::string_view::npos;
+  std::size_t length = 0;
+  for (const std::string* base : {&ProgramDir, &DriveRoot, &SystemDir, &WindowsDir, &TempDir}) {
+    if (base->empty()) continue;
+    const std::size_t found = text.find(*base);
+    if (found == std::string_view::npos) continue;
+    if (found < at || (found == at && base->size() > length)) {
+      at = found;
+      length = base->size();
+    }
+  }
+  if (at == std::string_view::npos) return QStringFromCp1251(text);
+  return QStringFromCp1251(text.substr(0, at)) + QStringFromNative(text.substr(at, length)) +
+         Decode(text.substr(at + length));
+}
+
+// Splits a name into the part that is native already (a leading base path, or DriveRoot for a
+// drive letter) and the rest, decoded, with '/' separators.
+std::pair<QString, QString> TBasePaths::Split(std::string_view name) const {
+  const std::size_t native = NativePrefixLength(name);
+  QString rest = Decode(name.substr(native));
+  rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (native > 0) return {QStringFromNative(name.substr(0, native)), rest};
+  if (rest.size() >= 2 && rest[1] == QLatin1Char(':') && rest[0].isLetter() &&
+      rest[0].unicode() < 128) {
+    QString tail = rest.mid(2);
+    while (tail.startsWith(QLatin1Char('/'))) tail.remove(0, 1);
+    return {QStringFromNative(DriveRoot), tail};
+  }
+  return {QString(), rest};
+}
+
+QString TBasePaths::DisplayName(std::string_view name) const {
+  const auto [native, rest] = Split(name);
+  return native + rest;
+}
+
+QString TBasePaths::NativePath(std::string_view name) const {
+  const auto [native, rest] = Split(name);
+  if (native.isEmpty() && rest.isEmpty()) return {};
+  // The native part exists as the system spelled it; only the rest is looked up by case.
+  QString start = native;
+  if (native.isEmpty() && rest.startsWith(QLatin1Char('/'))) start = QStringLiteral("/");
+  const QStringList parts = rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  bool found = false;
+  QString resolved = Resolve(start, parts, 0, &found);
+  if ((rest.isEmpty() ? native : rest).endsWith(QLatin1Char('/')) &&
+      !resolved.endsWith(QLatin1Char('/')))
+    resolved += QLatin1Char('/');
+  return resolved;
+}
+
+bool TBasePaths::FileExists(std::string_view name) const {
+  return IsRegularFile(NativePath(name));
+}
+
+bool EnsureTempDir(const std::string& nativeTempDir) {
+  if (nativeTempDir.empty()) return false;
+  std::string path = nativeTempDir;
   if (path.size() > 1 && path.back() == '/') path.pop_back();
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
   struct stat st {};
@@ -138,54 +257,37 @@ bool EnsureTempDir() {
   return true;
 }
 
-QString NativePath(std::string_view windowsName) {
-  QString name = QStringFromCp1251(windowsName);
-  name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  if (name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter() &&
-      name[0].unicode() < 128) {
-    QString rest = name.mid(2);
-    while (rest.startsWith(QLatin1Char('/'))) rest.remove(0, 1);
-    name = QStringFromCp1251(DriveRoot) + rest;
-  }
-  if (name.isEmpty()) return name;
-
-  // Walk the components; only those that do not exist as written are looked up by case.
-  const bool absolute = name.startsWith(QLatin1Char('/'));
-  const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  QString current = absolute ? QStringLiteral("/") : QString();
-  bool resolving = true;
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    const QString& part = parts[i];
-    QString candidate = current.isEmpty() ? part
-                        : current.endsWith(QLatin1Char('/')) ? current + part
-                                                             : current + QLatin1Char('/') + part;
-    if (resolving && part != QLatin1String(".") && part != QLatin1String("..") &&
-        !QFileInfo::exists(candidate)) {
-      const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-      const QStringList entries =
-          dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-      bool found = false;
-      for (const QString& entry : entries) {
-        if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-          candidate = current.isEmpty() ? entry
-                      : current.endsWith(QLatin1Char('/')) ? current + entry
-                                                           : current + QLatin1Char('/') + entry;
-          found = true;
-          break;
-        }
-      }
-      if (!found) resolving = false;  // the rest cannot exist either
-    }
-    current = candidate;
-  }
-  if (name.endsWith(QLatin1Char('/')) && !current.endsWith(QLatin1Char('/')))
-    current += QLatin1Char('/');
-  return current;
+bool IsRegularFile(const QString& nativePath) {
+  if (nativePath.isEmpty()) return false;
+  struct stat st {};
+  const QByteArray native = nativePath.toLocal8Bit();
+  return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool FileExists(std::string_view windowsName) {
-  const QFileInfo info(NativePath(windowsName));
-  return info.exists() && !info.isDir();
+std::optional<QByteArray> ReadRegularFile(const QString& nativePath, qint64 maxBytes) {
+  if (nativePath.isEmpty()) return std::nullopt;
+  const QByteArray native = nativePath.toLocal8Bit();
+  // Non-blocking: opening a FIFO for reading would otherwise wait for a writer for ever. The
+  // descriptor is refused below unless it is a regular file.
+  const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  QByteArray data;
+  data.resize(qsizetype(st.st_size));
+  qint64 got = 0;
+  while (got < st.st_size) {
+    const ssize_t r = ::read(fd, data.data() + got, std::size_t(st.st_size - got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += r;
+  }
+  ::close(fd);
+  data.resize(qsizetype(got));
+  return data;
 }
 
 }  // namespace discmenu

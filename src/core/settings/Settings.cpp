@@ -6,13 +6,7 @@
 
 namespace discmenu {
 
-TSettings Settings;
-bool PicturesPresent = false;
-bool PlayerPresent = false;
-
 namespace {
-
-std::array<std::string, 3> defaultPlaylistNames;
 
 constexpr RegRoot kRoot = RegRoot::CurrentUser;
 
@@ -38,14 +32,22 @@ std::optional<std::string> AsCp1251Text(const std::optional<RegValue>& value) {
   return Cp1251FromUtf8(value->data);
 }
 
-// One load: reads each value and writes its default back when it is missing or mistyped. The
-// first failure of the store itself (as opposed to a value that is simply absent) ends the use
-// of the store for this load, so a store held by another program costs one wait, not one per
-// setting.
+// One load: reads each value and writes its default back when it is missing or mistyped. Reading
+// comes first and needs no write: the key is created only when it is missing, so a store that is
+// read-only or held by another program still gives the user's values. The first failure of a read
+// (as opposed to a value that is simply absent) ends the reading, the first failed write ends the
+// writing, so a store held by another program costs one wait, not one per setting.
 class SettingsLoad {
  public:
   SettingsLoad(SettingsStore& store, const std::string& title) : store_(store), title_(title) {
-    usable_ = store.IsOpen() && store.CreateKey(kRoot, SettingsKeyPath(title));
+    readable_ = writable_ = store.IsOpen();
+    if (!readable_) return;
+    if (store.KeyExists(kRoot, SettingsKeyPath(title))) return;
+    if (!store.LastError().empty()) {
+      readable_ = writable_ = false;
+      return;
+    }
+    writable_ = store.CreateKey(kRoot, SettingsKeyPath(title));
   }
 
   bool Bool(const char* name, bool fallback) {
@@ -73,19 +75,20 @@ class SettingsLoad {
  private:
   template <class Convert>
   auto Read(const char* name, Convert convert) -> decltype(convert(std::optional<RegValue>())) {
-    if (!usable_) return std::nullopt;
+    if (!readable_) return std::nullopt;
     std::optional<RegValue> value = ReadRaw(store_, title_, name);
-    if (!value && !store_.LastError().empty()) usable_ = false;
+    if (!value && !store_.LastError().empty()) readable_ = false;
     return convert(value);
   }
 
   void Write(const char* name, const RegValue& value) {
-    if (usable_ && !WriteRaw(store_, title_, name, value)) usable_ = false;
+    if (writable_ && !WriteRaw(store_, title_, name, value)) writable_ = false;
   }
 
   SettingsStore& store_;
   const std::string& title_;
-  bool usable_ = false;
+  bool readable_ = false;
+  bool writable_ = false;
 };
 
 }  // namespace
@@ -105,45 +108,40 @@ std::string PlaylistNameFromTexts(int n, const TDynamicTextArray& texts) {
   return name;
 }
 
-const std::string& DefaultPlaylistName(int n) {
-  static const std::string none;
-  if (n < 1 || n > 3) return none;
-  return defaultPlaylistNames[static_cast<std::size_t>(n - 1)];
-}
-
-void LoadSettings(SettingsStore& store, const std::string& menuTitleCp1251,
-                  std::size_t listElementCount, const TDynamicImageArray& images,
-                  const TDynamicTextArray& texts) {
-  PlayerPresent = listElementCount > 0;
-  PicturesPresent = !images.empty();
-  Settings = TSettings{};
-  defaultPlaylistNames = {};
-  if (PlayerPresent) {
+TLoadedSettings LoadSettings(SettingsStore& store, const std::string& menuTitleCp1251,
+                             std::size_t listElementCount, const TDynamicImageArray& images,
+                             const TDynamicTextArray& texts) {
+  TLoadedSettings loaded;
+  loaded.PlayerPresent = listElementCount > 0;
+  loaded.PicturesPresent = !images.empty();
+  TSettings& settings = loaded.Settings;
+  if (loaded.PlayerPresent) {
     for (int n = 1; n <= 3; ++n)
-      defaultPlaylistNames[static_cast<std::size_t>(n - 1)] = PlaylistNameFromTexts(n, texts);
-    Settings.NamePlayList1 = defaultPlaylistNames[0];
-    Settings.NamePlayList2 = defaultPlaylistNames[1];
-    Settings.NamePlayList3 = defaultPlaylistNames[2];
+      loaded.DefaultPlaylistNames[static_cast<std::size_t>(n - 1)] = PlaylistNameFromTexts(n, texts);
+    settings.NamePlayList1 = loaded.DefaultPlaylistNames[0];
+    settings.NamePlayList2 = loaded.DefaultPlaylistNames[1];
+    settings.NamePlayList3 = loaded.DefaultPlaylistNames[2];
   }
 
   SettingsLoad load(store, menuTitleCp1251);
-  Settings.Clip = load.Bool("Clip", true);
-  Settings.Wav = load.Bool("Wav", true);
-  Settings.BGSound = load.Bool("BGSound", true);
-  Settings.Animation = load.Bool("Animation", true);
-  Settings.Hint = load.Bool("Hint", true);
-  if (PlayerPresent) {
-    Settings.AutoStartPlayer = load.Bool("AutoStartPlayer", true);
-    Settings.PlayingCyclic = load.Bool("PlayingCyclic", true);
-    load.String("NamePlayList1", Settings.NamePlayList1);
-    load.String("NamePlayList2", Settings.NamePlayList2);
-    load.String("NamePlayList3", Settings.NamePlayList3);
+  settings.Clip = load.Bool("Clip", true);
+  settings.Wav = load.Bool("Wav", true);
+  settings.BGSound = load.Bool("BGSound", true);
+  settings.Animation = load.Bool("Animation", true);
+  settings.Hint = load.Bool("Hint", true);
+  if (loaded.PlayerPresent) {
+    settings.AutoStartPlayer = load.Bool("AutoStartPlayer", true);
+    settings.PlayingCyclic = load.Bool("PlayingCyclic", true);
+    load.String("NamePlayList1", settings.NamePlayList1);
+    load.String("NamePlayList2", settings.NamePlayList2);
+    load.String("NamePlayList3", settings.NamePlayList3);
   }
-  if (PicturesPresent) {
-    Settings.RunSlideShow = load.Bool("RunSlideShow", false);
-    Settings.SlideShowTime = load.Int("SlideShowTime", 5);
-    Settings.ImageSequence = load.Int("ImageSequence", 0);
+  if (loaded.PicturesPresent) {
+    settings.RunSlideShow = load.Bool("RunSlideShow", false);
+    settings.SlideShowTime = load.Int("SlideShowTime", 5);
+    settings.ImageSequence = load.Int("ImageSequence", 0);
   }
+  return loaded;
 }
 
 std::optional<bool> ReadStoredBool(SettingsStore& store, const std::string& menuTitleCp1251,

@@ -4,6 +4,7 @@
 // settings take their defaults in memory and reads report nothing.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,10 +34,15 @@ struct TSettings {
   int32_t ImageSequence = 0;  // 0 forward, 1 reverse, anything else random
 };
 
-extern TSettings Settings;
-// Fixed by LoadSettings, never changed afterwards.
-extern bool PicturesPresent;  // the description has at least one image element
-extern bool PlayerPresent;    // the main window handed over at least one list element
+// What the load gives: the record, the two presence flags and the default song list names, all
+// fixed for the run.
+struct TLoadedSettings {
+  TSettings Settings;
+  bool PicturesPresent = false;  // the description has at least one image element
+  bool PlayerPresent = false;    // the main window handed over at least one list element
+  // The names of song lists 1..3 computed from the text elements (only when PlayerPresent).
+  std::array<std::string, 3> DefaultPlaylistNames;
+};
 
 // "SOFTWARE\Tovarin\" + the title, in UTF-8: the key under HKEY_CURRENT_USER.
 std::string SettingsKeyPath(const std::string& menuTitleCp1251);
@@ -45,16 +51,14 @@ std::string SettingsKeyPath(const std::string& menuTitleCp1251);
 // exactly "playlist<n>", with its first character upper-cased when it is an ASCII letter. Empty
 // when no element carries the tag (or the last one has an empty value).
 std::string PlaylistNameFromTexts(int n, const TDynamicTextArray& texts);
-// The names LoadSettings computed (only when PlayerPresent); empty otherwise and outside 1..3.
-const std::string& DefaultPlaylistName(int n);
-
-// Fills Settings from the store once at start-up: computes the presence flags and the default
-// song list names, creates the key when missing and reads each value under its flag, writing the
-// default back at once when the value is missing or of the wrong type. A store that is not open,
-// or fails on the way, leaves the remaining fields at their defaults, silently.
-void LoadSettings(SettingsStore& store, const std::string& menuTitleCp1251,
-                  std::size_t listElementCount, const TDynamicImageArray& images,
-                  const TDynamicTextArray& texts);
+// Reads the settings from the store once at start-up: computes the presence flags and the
+// default song list names and reads each value under its flag, writing the default back at once
+// when the value is missing or of the wrong type (the key is created first when it is missing).
+// A store that is not open, or fails on the way, leaves the remaining fields at their defaults,
+// silently; a store that cannot be written still gives the values it holds.
+TLoadedSettings LoadSettings(SettingsStore& store, const std::string& menuTitleCp1251,
+                             std::size_t listElementCount, const TDynamicImageArray& images,
+                             const TDynamicTextArray& texts);
 
 // Single values under the menu's key, by their registry name (windows-1251, e.g. "Clip",
 // SwitchStateName("SwOne", 0, 3), "PathInstall0"). A value that is missing, of the wrong type or

@@ -1,15 +1,11 @@
-#include "app/Install.h"
+#include "core/startup/Codecs.h"
 
-#include "core/platform/Paths.h"
 #include "core/platform/TextCodec.h"
-#include "core/platform/UiHooks.h"
-
-#include <QMessageBox>
 
 namespace discmenu {
 
-std::vector<std::string> UnencodedFileMessages() {
-  auto exists = [](const char* name) { return FileExists(ProgramDir + name); };
+std::vector<std::string> UnencodedFileMessages(const TBasePaths& paths) {
+  auto exists = [&](const char* name) { return paths.FileExists(paths.ProgramDir + name); };
   std::vector<std::string> messages;
   const bool structTxt = exists("Struct.txt");
   const bool aboutTxt = exists("About.txt");
@@ -33,15 +29,6 @@ std::vector<std::string> UnencodedFileMessages() {
   }
   if (coder) messages.push_back(Cp1251Text("И зачем тут кодер лежит?"));
   return messages;
-}
-
-bool UnencodedFilesCheck() {
-  const std::vector<std::string> messages = UnencodedFileMessages();
-  if (messages.empty()) return false;
-  for (const std::string& message : messages)
-    QMessageBox::warning(nullptr, QStringLiteral("Warning"), QStringFromCp1251(message));
-  RequestTermination();
-  return true;
 }
 
 void IndeoInstall() {}

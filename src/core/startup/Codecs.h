@@ -1,6 +1,8 @@
 // Codec installation and the refusal to run beside plain description sources.
 #pragma once
 
+#include "core/platform/Paths.h"
+
 #include <string>
 #include <vector>
 
@@ -8,10 +10,7 @@ namespace discmenu {
 
 // The warnings for plain sources or the encoder beside the program, in their fixed order
 // (windows-1251 texts). Empty: start-up goes on.
-std::vector<std::string> UnencodedFileMessages();
-
-// Shows each warning in its own box; true when start-up must stop (termination is requested).
-bool UnencodedFilesCheck();
+std::vector<std::string> UnencodedFileMessages(const TBasePaths& paths);
 
 // The codec installs change the host system's codec set-up on the discs' original platform. Here
 // the media stack brings its own codecs, so they do nothing; start-up still calls them in their

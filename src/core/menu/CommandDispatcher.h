@@ -1,0 +1,93 @@
+// The command dispatcher: the one place where the command texts of buttons and switches are
+// interpreted. It plays the sender's click sound, finds the command by the fixed sequence of
+// tests and hands the work to its target: the main window, which reaches the element components.
+// Commands whose component does not exist do nothing, without a message.
+#pragma once
+
+#include "core/menu/Commands.h"
+#include "core/menu/ElementStates.h"
+#include "core/menu/MenuScreens.h"
+#include "core/settings/Settings.h"
+
+#include <cstddef>
+#include <string>
+
+namespace discmenu {
+
+class SettingsStore;
+
+// What commands act on. The component commands do nothing until their component exists.
+class TCommandTarget {
+ public:
+  virtual ~TCommandTarget() = default;
+
+  // A long operation runs: commands are dropped, sound included.
+  virtual bool IsBusy() const = 0;
+  // Starts playing a sound file (ProgramDir + the element's wav) and returns at once.
+  virtual void PlayClickSound(const std::string& file) = 0;
+  // "run": the folder part of the file becomes the current folder, then the file is opened.
+  virtual void RunFile(const std::string& file, const std::string& parameters) = 0;
+  virtual void Minimize() = 0;
+  virtual void Exit() = 0;
+  virtual void Help() = 0;
+  virtual void GoToScreen(int screen, ElementKind kind, std::size_t index) = 0;
+  // Background music.
+  virtual void StartBackgroundMusic() = 0;
+  virtual void StopBackgroundMusic(bool fade) = 0;
+  virtual void CloseMusicPlayerDevice() {}
+
+  virtual void About() {}
+  virtual void HistoryBack() {}
+  virtual void HistoryForward() {}
+  virtual void ShowHtml(int /*frame*/, const std::string& /*file*/) {}
+  virtual void FindNext(int /*box*/) {}
+  virtual void EnterStandardWindow() {}
+  virtual void ShowOptions() {}
+  virtual void Unarc() {}
+  virtual void Play() {}
+  virtual void Stop() {}
+  virtual void Pause() {}
+  virtual void StepForward() {}
+  virtual void StepBack() {}
+  virtual void PlayClip(const std::string& /*file*/, const std::string& /*page*/) {}
+  virtual void NextPicture() {}
+  virtual void PreviousPicture() {}
+  virtual void InstallFonts() {}
+  virtual void RunGame(const std::string& /*command*/) {}
+  virtual void RemoveGame(const std::string& /*command*/) {}
+};
+
+// Whether a command's click sound may play.
+enum class ClickSound { Play, Silent };
+
+class TCommandDispatcher {
+ public:
+  // The settings record and the store live as long as the dispatcher; the store may be closed.
+  TCommandDispatcher(TCommandTarget& target, TElementStates& states, TSettings& settings,
+                     SettingsStore& store, std::string menuTitle, std::string programDir,
+                     std::string driveRoot, std::size_t screenCount);
+
+  // command: the text; sound: the element's wav; kind and index: the sender on the current
+  // screen (used by "minimize" and by the change of screen to clear the sender's marks).
+  void RunCommand(const std::string& command, const std::string& sound, ClickSound click,
+                  ElementKind kind, std::size_t index);
+
+  // Whether the text search tells capitals from small letters: set by "caseon" and "caseoff",
+  // false at start, never stored.
+  bool CaseSensitiveSearch() const { return caseSensitiveSearch_; }
+
+ private:
+  void ToggleBackgroundMusic();
+
+  TCommandTarget& target_;
+  TElementStates& states_;
+  TSettings& settings_;
+  SettingsStore& store_;
+  std::string menuTitle_;
+  std::string programDir_;
+  std::string driveRoot_;
+  std::size_t screenCount_;
+  bool caseSensitiveSearch_ = false;
+};
+
+}  // namespace discmenu

@@ -1,0 +1,11 @@
+// The Windows virtual-key codes the menu's key handling is written in.
+#pragma once
+
+namespace discmenu {
+
+inline constexpr int kVkEscape = 27;
+inline constexpr int kVkF1 = 112;
+inline constexpr int kVkF9 = 120;
+inline constexpr int kVkF24 = 135;
+
+}  // namespace discmenu

@@ -1,0 +1,88 @@
+#include "core/startup/Startup.h"
+
+#include "core/description/DescriptionReader.h"
+#include "core/description/MenuPasses.h"
+#include "core/platform/InstanceGuard.h"
+#include "core/startup/Codecs.h"
+
+namespace discmenu {
+
+namespace {
+
+TStartup Ending(TStartup::Outcome outcome, std::vector<std::string> messages = {}) {
+  TStartup result;
+  result.outcome = outcome;
+  result.Messages = std::move(messages);
+  return result;
+}
+
+void InstallCodecs(const TWindowSettings& window, const TSettings& settings) {
+  if (window.Codec.find("indeo5") != std::string::npos && settings.Clip) IndeoInstall();
+  if (window.Codec.find("mpegaudio") != std::string::npos) Layer3Install();
+}
+
+}  // namespace
+
+TStartup RunStartup(const char* argv0, const std::vector<std::string>& parameters,
+                    const std::string& registryDirectory) {
+  auto menu = std::make_unique<TStartedMenu>();
+  menu->Paths = TBasePaths::ForProgram(argv0);
+  const std::string started = argv0 ? argv0 : "discmenu";
+  menu->ProgramPath = menu->Paths.ProgramDir + started.substr(started.rfind('/') + 1);
+  const TBasePaths& paths = menu->Paths;
+
+  // Any parameter makes this copy the help viewer: nothing of the menu is read, no guard taken.
+  if (!parameters.empty()) {
+    TStartup result = Ending(TStartup::Outcome::HelpViewer);
+    for (const std::string& parameter : parameters) {
+      if (!result.HelpPage.empty()) result.HelpPage += ' ';
+      result.HelpPage += parameter;
+    }
+    return result;
+  }
+
+  if (std::vector<std::string> warnings = UnencodedFileMessages(paths); !warnings.empty())
+    return Ending(TStartup::Outcome::WarnThenEnd, std::move(warnings));
+
+  const std::string structName = paths.ProgramDir + "Struct.cfs";
+  if (!paths.FileExists(structName)) return Ending(TStartup::Outcome::EndSilently);
+
+  // A description that vanished or cannot be read ends start-up as a missing one does.
+  TDynamicStringArray lines;
+  try {
+    if (ReadDescriptionFile(NativeFromQString(paths.NativePath(structName)), lines, true) ==
+        DescriptionRead::TooLarge)
+      return Ending(TStartup::Outcome::MessageThenEnd, {DescriptionTooLargeMessage()});
+  } catch (const DescriptionIoError&) {
+    return Ending(TStartup::Outcome::EndSilently);
+  }
+
+  WindowSettingsPass(lines, paths, menu->Window);
+  menu->MenuTitle = menu->Window.MenuTitle;
+
+  // One copy per title: a second one ends at once and silently, the first stays as it is.
+  if (!AcquireInstanceGuard(menu->MenuTitle, paths.TempDir)) {
+    TStartup result = Ending(TStartup::Outcome::EndSilently);
+    result.DuplicateInstance = true;
+    return result;
+  }
+
+  ElementPass(lines, menu->Window, paths, menu->Elements);
+  lines.clear();
+
+  // A store that cannot be opened stays closed: every read then gives the defaults. No section of
+  // the description makes list elements.
+  menu->Store = std::make_unique<SettingsStore>();
+  menu->Store->Open(registryDirectory);
+  menu->Settings = LoadSettings(*menu->Store, menu->MenuTitle, 0, menu->Elements.Image,
+                                menu->Elements.Text);
+
+  InstallCodecs(menu->Window, menu->Settings.Settings);
+
+  TStartup result;
+  result.outcome = TStartup::Outcome::Menu;
+  result.Menu = std::move(menu);
+  return result;
+}
+
+}  // namespace discmenu

@@ -1,0 +1,51 @@
+// What the program does before its window exists: fixes the base paths, chooses between the menu
+// and the help viewer, refuses to run beside plain description sources, reads Struct.cfs and its
+// two passes, takes the single-instance guard, loads the settings and installs the codecs. The
+// result is one value the program entry builds the window from, or the way the run ends.
+#pragma once
+
+#include "core/description/MenuModel.h"
+#include "core/platform/Paths.h"
+#include "core/platform/SettingsStore.h"
+#include "core/settings/Settings.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace discmenu {
+
+// Everything the menu window is built from. It owns the settings store for the run.
+struct TStartedMenu {
+  TBasePaths Paths;
+  std::string ProgramPath;  // native: the program as it was started (links not resolved)
+  std::string MenuTitle;    // windows-1251, first letter upper-cased
+  TWindowSettings Window;
+  TMenuElements Elements;
+  std::unique_ptr<SettingsStore> Store;  // open, or closed when the store cannot be used
+  TLoadedSettings Settings;
+};
+
+struct TStartup {
+  enum class Outcome {
+    Menu,             // build the menu window from `Menu`
+    HelpViewer,       // a parameter was given: show `HelpPage` in the help viewer
+    EndSilently,      // no description, an unreadable one, or another copy of this menu runs
+    WarnThenEnd,      // show each of `Messages` in its own warning box, then end
+    MessageThenEnd,   // show `Messages` (one text) in a plain message box, then end
+  };
+  Outcome outcome = Outcome::EndSilently;
+  bool DuplicateInstance = false;      // EndSilently because another copy runs
+  std::vector<std::string> Messages;   // windows-1251
+  std::string HelpPage;                // the parameters as given, joined by spaces (native)
+  std::unique_ptr<TStartedMenu> Menu;  // only with Outcome::Menu
+};
+
+// Runs start-up. argv0 is the program as started; parameters are every argument after it,
+// exactly as the system gave them (read before any library can take some for itself).
+// registryDirectory: where the settings store lives (SettingsStore::DefaultDirectory() for the
+// program).
+TStartup RunStartup(const char* argv0, const std::vector<std::string>& parameters,
+                    const std::string& registryDirectory);
+
+}  // namespace discmenu

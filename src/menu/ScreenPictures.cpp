@@ -1,0 +1,107 @@
+#include "menu/ScreenPictures.h"
+
+#include "core/platform/TextCodec.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace discmenu {
+
+namespace {
+
+// Pictures larger than this are no button or background a menu shows; refusing them keeps a
+// stray huge file from costing the start-up its memory.
+constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
+
+constexpr std::array<ElementKind, 3> kKinds = {ElementKind::Button, ElementKind::SingleSwitch,
+                                               ElementKind::GroupSwitch};
+
+}  // namespace
+
+QRect ToQRect(const TElementRect& rect) {
+  // An element whose first picture did not load keeps right and bottom at 0: its area is empty
+  // (a negative size would make a rectangle reaching back to the window's corner).
+  return QRect(rect.left, rect.top, std::max(0, rect.right - rect.left),
+               std::max(0, rect.bottom - rect.top));
+}
+
+QPixmap LoadDescriptionPicture(const TBasePaths& paths, const std::string& name) {
+  QPixmap picture;
+  if (name.empty()) return picture;
+  if (std::optional<QByteArray> data = ReadRegularFile(paths.NativePath(name), kMaxPictureBytes))
+    picture.loadFromData(*data);
+  return picture;
+}
+
+void TScreenPictures::Prepare(TMenuScreens& screens, const TBasePaths& paths) {
+  for (ElementKind kind : kKinds) {
+    auto& byScreen = visuals_[static_cast<int>(kind)];
+    const std::size_t screenCount = kind == ElementKind::Button ? screens.ButtonsByScreen.size()
+                                    : kind == ElementKind::SingleSwitch
+                                        ? screens.SingleSwitchesByScreen.size()
+                                        : screens.GroupSwitchesByScreen.size();
+    const std::size_t pictures = kind == ElementKind::Button ? 3 : 4;
+    byScreen.assign(screenCount, {});
+    for (std::size_t s = 0; s < screenCount; ++s) {
+      const int screen = static_cast<int>(s);
+      for (std::size_t i = 0; i < screens.Count(kind, screen); ++i) {
+        RClickable& element = *screens.Element(kind, screen, i);
+        TElementVisual& visual = byScreen[s].emplace_back();
+        for (std::size_t p = 0; p < pictures; ++p)
+          visual.images[p] = LoadDescriptionPicture(paths, element.fn[p]);
+        // Only a first picture that loads gives the element its size.
+        if (!visual.images[0].isNull()) {
+          element.right = element.vx + visual.images[0].width();
+          element.bottom = element.vy + visual.images[0].height();
+        }
+        visual.control = TMyControl{ToQRect(screens.Rect(kind, screen, i)),
+                                    QStringFromCp1251(element.hint)};
+      }
+    }
+  }
+}
+
+void TScreenPictures::BuildScreenImage(const TMenuScreens& screens, const TBasePaths& paths,
+                                       int screen, QPixmap& bitmap) const {
+  if (!screens.HasScreen(screen)) return;
+  QPixmap background = LoadDescriptionPicture(paths, screens.BackgroundByScreen[screen]);
+  if (!background.isNull()) bitmap = background;
+  if (bitmap.isNull()) return;
+  QPainter painter(&bitmap);
+  for (ElementKind kind : kKinds) {
+    for (std::size_t i = 0; i < screens.Count(kind, screen); ++i) {
+      const TElementVisual* visual = Visual(kind, screen, i);
+      const QRect rect = ToQRect(screens.Rect(kind, screen, i));
+      if (!visual || visual->images[0].isNull() || rect.isEmpty()) continue;
+      painter.drawPixmap(rect.topLeft(), visual->images[0], QRect(QPoint(0, 0), rect.size()));
+    }
+  }
+}
+
+const TElementVisual* TScreenPictures::Visual(ElementKind kind, int screen,
+                                              std::size_t index) const {
+  const auto& byScreen = visuals_[static_cast<int>(kind)];
+  if (screen < 0 || static_cast<std::size_t>(screen) >= byScreen.size()) return nullptr;
+  if (index >= byScreen[screen].size()) return nullptr;
+  return &byScreen[screen][index];
+}
+
+QString TScreenPictures::HintAt(int screen, QPoint point, QRect* area) const {
+  // The control created last lies on top, as windowless controls stack in creation order:
+  // grouped switches over single switches over buttons.
+  for (ElementKind kind : {ElementKind::GroupSwitch, ElementKind::SingleSwitch, ElementKind::Button}) {
+    const auto& byScreen = visuals_[static_cast<int>(kind)];
+    if (screen < 0 || static_cast<std::size_t>(screen) >= byScreen.size()) continue;
+    const auto& list = byScreen[screen];
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+      if (it->control.bounds.contains(point)) {
+        if (area) *area = it->control.bounds;
+        return it->control.hint;
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace discmenu

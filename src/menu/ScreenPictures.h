@@ -1,0 +1,56 @@
+// The pictures of every button and switch, loaded once at start-up, their hint areas, and the
+// building of a screen's picture. The rectangles computed from the fn1 pictures go back into the
+// records, where the element states find them.
+#pragma once
+
+#include "core/menu/MenuScreens.h"
+#include "core/platform/Paths.h"
+
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace discmenu {
+
+// The windowless area over an element that carries its hint and receives the pointer over it.
+struct TMyControl {
+  QRect bounds;
+  QString hint;
+};
+
+// A button's or switch's pictures (fn1..fn4; buttons use three) and its control.
+struct TElementVisual {
+  std::array<QPixmap, 4> images;
+  TMyControl control;
+};
+
+// Loads a picture named in a description; a null picture when it does not load. Only regular
+// files are read (a FIFO under a picture's name is passed over like a missing file).
+QPixmap LoadDescriptionPicture(const TBasePaths& paths, const std::string& name);
+
+class TScreenPictures {
+ public:
+  // Loads the pictures of every button and switch of every screen, computes the rectangles from
+  // the fn1 pictures (an element whose fn1 does not load keeps an empty rectangle) and makes the
+  // hint areas.
+  void Prepare(TMenuScreens& screens, const TBasePaths& paths);
+
+  // The screen's picture: its background (a failure keeps `bitmap` as it was), then the fn1
+  // picture of every button, single switch and grouped switch in that order.
+  void BuildScreenImage(const TMenuScreens& screens, const TBasePaths& paths, int screen,
+                        QPixmap& bitmap) const;
+
+  const TElementVisual* Visual(ElementKind kind, int screen, std::size_t index) const;
+  // The hint of the control under a point of the screen, empty when none.
+  QString HintAt(int screen, QPoint point, QRect* area) const;
+
+ private:
+  std::vector<std::vector<TElementVisual>> visuals_[3];  // [kind][screen][index]
+};
+
+QRect ToQRect(const TElementRect& rect);
+
+}  // namespace discmenu
