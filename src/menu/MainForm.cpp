@@ -316,7 +316,7 @@ void TMainForm::FormMouseUp(int x, int y) { states_.MouseUp(x, y); }
 void TMainForm::FormDblClick() {
   const QPoint point = mapFromGlobal(QCursor::pos());
   if (states_.OnAnyElement(point.x(), point.y())) return;
-  // The standard window opens here once the HTML frames exist and one is visible.
+  emit BackgroundDoubleClicked();
 }
 
 void TMainForm::FormKeyDown(int key) {
@@ -421,7 +421,15 @@ void TMainForm::Help() {
                  window.HelpHeight);
 }
 
-void TMainForm::StartBackgroundMusic() { discmenu::StartBackgroundMusic(); }
+void TMainForm::StartBackgroundMusic() {
+  // A song index outside the list (an empty list above all) cannot be played: the setting goes
+  // off.
+  if (menu_->Window.BackgroundMusicList.empty()) {
+    Settings().BGSound = false;
+    return;
+  }
+  discmenu::StartBackgroundMusic();
+}
 
 void TMainForm::StopBackgroundMusic(bool fade) { discmenu::StopBackgroundMusic(fade); }
 

@@ -98,6 +98,14 @@ class TMainForm : public QWidget,
   TComponentSet& Components() { return components_; }
   TSettings& Settings() { return menu_->Settings.Settings; }
   const TStartedMenu& Menu() const { return *menu_; }
+  const TScreenPictures& Pictures() const { return pictures_; }
+
+ signals:
+  // A left double click on the bare background (not on any element): the standard window opens
+  // from here once the HTML frames exist.
+  void BackgroundDoubleClicked();
+
+ public:
   const QPixmap& ScreenPicture() const { return ScreenBitmap; }
   QRegion LastPaintedRegion() const { return lastPaintedRegion_; }
   const std::vector<int>& LoadedFonts() const { return loadedFonts_; }

@@ -14,12 +14,9 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "app/AppState.h"
 #include "core/description/DescriptionReader.h"
 #include "dialogs/Transitions.h"
-#include "core/menu/Commands.h"
 #include "platform/Busy.h"
-#include "core/platform/UiHooks.h"
 
 namespace discmenu::testing_support {
 
@@ -155,9 +152,6 @@ void MainFormTest::SetUp() {
 
   // No opening transition: the window shows its plain picture at once.
   SetTransitionFailureMode(TransitionFailureMode::Missing);
-  ResetTerminationRequest();
-  CurrentScreen = 0;
-  CaseSensitiveSearch = false;
   NewDisc();
 }
 
@@ -191,19 +185,23 @@ void MainFormTest::TearDown() {
   }
   SetTransitionFailureMode(TransitionFailureMode::Environment);
   UnloadImagingLibrary();
-  ResetTerminationRequest();
-  CurrentScreen = 0;
-  CaseSensitiveSearch = false;
   Busy = false;
   root_.reset();
 }
 
-TMainForm& MainFormTest::Start() {
+TStartup MainFormTest::RunDiscStartup() {
   disc_->Write(title_);
   const std::string program = discFolder_ + "/discmenu";
-  form_ = std::make_unique<TMainForm>(program.c_str(), QStringList{});
+  return RunStartup(program.c_str(), {}, registryDir_);
+}
+
+TMainForm& MainFormTest::Start(const TComponentFactories& factories) {
+  TStartup startup = RunDiscStartup();
+  EXPECT_EQ(startup.outcome, TStartup::Outcome::Menu) << "start-up ended the program";
+  if (!startup.Menu) throw std::runtime_error("start-up gave no menu");
+  form_ = std::make_unique<TMainForm>(std::move(startup.Menu), factories);
   form_->installEventFilter(&paints_);
-  EXPECT_FALSE(TerminationRequested()) << "start-up ended the program";
+  form_->ShowMainWindow();
   EXPECT_TRUE(form_->isVisible());
   // The first paint may have happened while the window was being shown.
   QElapsedTimer waited;
@@ -260,16 +258,16 @@ QRgb MainFormTest::ScreenPixel(QPoint point) {
   return form_->ScreenPicture().toImage().pixel(point) & 0xFFFFFF;
 }
 
-void MainFormTest::MoveTo(QPoint point, Qt::KeyboardModifiers shift) {
-  form_->FormMouseMove(shift, point.x(), point.y());
+void MainFormTest::MoveTo(QPoint point, Qt::KeyboardModifiers) {
+  form_->FormMouseMove(point.x(), point.y());
 }
 
 void MainFormTest::Press(QPoint point, Qt::KeyboardModifiers shift) {
   form_->FormMouseDown(Qt::LeftButton, shift, point.x(), point.y());
 }
 
-void MainFormTest::Release(QPoint point, Qt::KeyboardModifiers shift) {
-  form_->FormMouseUp(Qt::LeftButton, shift, point.x(), point.y());
+void MainFormTest::Release(QPoint point, Qt::KeyboardModifiers) {
+  form_->FormMouseUp(point.x(), point.y());
 }
 
 void MainFormTest::Click(QPoint point, Qt::KeyboardModifiers shift) {
@@ -287,10 +285,10 @@ void MainFormTest::SendMouse(QEvent::Type type, QPoint point, Qt::MouseButton bu
   QCoreApplication::sendEvent(form_.get(), &event);
 }
 
-void MainFormTest::Leave() { form_->FormMouseMove({}, -1, -1); }
+void MainFormTest::Leave() { form_->FormMouseMove(-1, -1); }
 
 void MainFormTest::Command(const std::string& command) {
-  form_->RunCommand(command, "no", true, ElementKind::Button, 0);
+  form_->RunCommand(command, "no", ClickSound::Silent, ElementKind::Button, 0);
 }
 
 }  // namespace discmenu::testing_support

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/startup/Startup.h"
 #include "menu/MainForm.h"
 
 namespace discmenu::testing_support {
@@ -84,9 +85,10 @@ class MainFormTest : public ::testing::Test {
   // Closes the window and begins a new, empty disc folder (for tables whose cases need menus of
   // their own).
   void NewDisc();
-  // Writes the disc under a title no other test uses, starts the window from it and waits until
-  // it has been painted.
-  TMainForm& Start();
+  // Writes the disc under a title no other test uses and runs start-up on it.
+  TStartup RunDiscStartup();
+  // The same, then builds and shows the window and waits until it has been painted.
+  TMainForm& Start(const TComponentFactories& factories = DefaultComponentFactories());
   // The menu's title as the window will know it (first letter upper-cased): the name of its key
   // in the settings store. Fixed for each disc before it starts.
   std::string StoredTitle() const;
@@ -118,6 +120,14 @@ class MainFormTest : public ::testing::Test {
   void Command(const std::string& command);
 
   RBtn& ButtonAt(int screen, std::size_t index) { return form_->Screens().Buttons(screen)[index]; }
+  bool Highlighted(ElementKind kind, int screen, std::size_t index) {
+    return form_->States().Highlighted(kind, screen, index);
+  }
+  bool Pressed(int screen, std::size_t index) { return form_->States().Pressed(screen, index); }
+  int Current() { return form_->Screens().CurrentScreen; }
+  // The text search's case flag: the simplest command whose effect a test can read.
+  bool CaseSensitive() { return form_->Dispatcher().CaseSensitiveSearch(); }
+  void SetCaseSensitive(bool on) { Command(on ? "caseon" : "caseoff"); }
   RSwthOne& SingleAt(int screen, std::size_t index) {
     return form_->Screens().SingleSwitches(screen)[index];
   }

@@ -57,11 +57,9 @@ TEST_F(ClickSoundTest, PlaysExistingFilesAndReportsTheirNativePaths) {
   const QString wave = Write("Click.wav", SilentWave());
   const QString other = Write("Song.mp3", QByteArray("not really a song"));
 
-  // Named as descriptions name files: lower case, backslashes.
-  std::string name = (temp_.path() + "\\click.wav").toStdString();
-  PlayClickSound(name);
-  PlayClickSound(other.toStdString());  // replaces the click still playing
-  PlayClickSound(wave.toStdString());
+  PlayClickSound(wave);
+  PlayClickSound(other);  // replaces the click still playing
+  PlayClickSound(wave);
   // Playback runs on; letting the event loop turn shows it does not trip over the missing device.
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
@@ -71,11 +69,11 @@ TEST_F(ClickSoundTest, PlaysExistingFilesAndReportsTheirNativePaths) {
 TEST_F(ClickSoundTest, AMissingOrUnreadableFilePlaysNothing) {
   const QString locked = Write("locked.wav", SilentWave());
   QFile::setPermissions(locked, QFileDevice::Permissions());
-  PlayClickSound((temp_.path() + "/missing.wav").toStdString());
-  PlayClickSound(temp_.path().toStdString());  // a folder
-  PlayClickSound("");
+  PlayClickSound(temp_.path() + "/missing.wav");
+  PlayClickSound(temp_.path());  // a folder
+  PlayClickSound(QString());
   if (!QFileInfo(locked).isReadable()) {  // root reads everything
-    PlayClickSound(locked.toStdString());
+    PlayClickSound(locked);
   }
   EXPECT_TRUE(played_.isEmpty());
 }

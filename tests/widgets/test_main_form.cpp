@@ -2,7 +2,9 @@
 // their look and state, and which part of the window is repainted for it.
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
+#include <QCursor>
+#include <QSignalSpy>
+
 #include "main_form_fixture.h"
 #include "core/menu/Commands.h"
 #include "platform/Busy.h"
@@ -48,9 +50,9 @@ TEST_F(MainFormPointerTest, HitTestExcludesEveryEdge) {
       {0, 0, false, "top-left corner"}, {1, 1, true, "first inner pixel"},
   };
   auto highlighted = [&](int kind) {
-    if (kind == 0) return ButtonAt(0, 0).highlighted;
-    if (kind == 1) return SingleAt(0, 0).highlighted;
-    return GroupAt(0, 0).highlighted;
+    if (kind == 0) return Highlighted(ElementKind::Button, 0, 0);
+    if (kind == 1) return Highlighted(ElementKind::SingleSwitch, 0, 0);
+    return Highlighted(ElementKind::GroupSwitch, 0, 0);
   };
   const Looks* looks[] = {&kinds.button, &kinds.single, &kinds.group};
   for (int kind = 0; kind < 3; ++kind) {
@@ -65,22 +67,22 @@ TEST_F(MainFormPointerTest, HitTestExcludesEveryEdge) {
   // A press on an edge is a press on the background: nothing is pressed or flipped.
   Leave();
   Press(kinds.button.rect.topLeft() + QPoint(0, 10));
-  EXPECT_FALSE(ButtonAt(0, 0).pressed);
+  EXPECT_FALSE(Pressed(0, 0));
   Press(kinds.single.rect.topLeft() + QPoint(20, 10));
   EXPECT_FALSE(SingleAt(0, 0).state);
   Press(kinds.group.rect.topLeft() + QPoint(10, 20));
   EXPECT_FALSE(GroupAt(0, 0).state);
-  EXPECT_FALSE(CaseSensitiveSearch);
+  EXPECT_FALSE(CaseSensitive());
 
   // Only the current screen's elements are hit.
   Leave();
   MoveTo(kinds.button.Centre());
   Press(kinds.button.Centre());
-  EXPECT_TRUE(ButtonAt(0, 0).pressed);
+  EXPECT_TRUE(Pressed(0, 0));
   Press(kinds.button.Centre());  // passes over the held button, finds no switch of screen 1
-  EXPECT_FALSE(SingleAt(1, 0).highlighted);
+  EXPECT_FALSE(Highlighted(ElementKind::SingleSwitch, 1, 0));
   EXPECT_FALSE(SingleAt(1, 0).state);
-  EXPECT_FALSE(CaseSensitiveSearch);
+  EXPECT_FALSE(CaseSensitive());
 }
 
 TEST_F(MainFormPointerTest, ButtonLightsUpUnderThePointerAndReturnsToNormalWhenLeft) {
@@ -90,7 +92,7 @@ TEST_F(MainFormPointerTest, ButtonLightsUpUnderThePointerAndReturnsToNormalWhenL
   EXPECT_EQ(WindowPixel(b.Centre()), b.fn[0]);
 
   MoveTo(b.Centre());
-  EXPECT_TRUE(ButtonAt(0, 0).highlighted);
+  EXPECT_TRUE(Highlighted(ElementKind::Button, 0, 0));
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(b.Centre()), b.fn[1]);
   EXPECT_EQ(RepaintPixel(b.Centre()), b.fn[1]);
@@ -99,15 +101,15 @@ TEST_F(MainFormPointerTest, ButtonLightsUpUnderThePointerAndReturnsToNormalWhenL
 
   // A move inside the button changes nothing.
   MoveTo(b.Centre() + QPoint(3, 3));
-  EXPECT_TRUE(ButtonAt(0, 0).highlighted);
+  EXPECT_TRUE(Highlighted(ElementKind::Button, 0, 0));
 
   // A child window reports the pointer at (-1, -1): the button returns to normal.
   Leave();
-  EXPECT_FALSE(ButtonAt(0, 0).highlighted);
+  EXPECT_FALSE(Highlighted(ElementKind::Button, 0, 0));
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(b.Centre()), b.fn[0]);
   EXPECT_EQ(RepaintPixel(b.Centre()), b.fn[0]);
-  EXPECT_FALSE(CaseSensitiveSearch);
+  EXPECT_FALSE(CaseSensitive());
 }
 
 TEST_F(MainFormPointerTest, SwitchLookFollowsPointerAndState) {
@@ -158,23 +160,23 @@ TEST_F(MainFormPointerTest, LeavingAHeldButtonCancelsThePress) {
 
   MoveTo(b.Centre());
   Press(b.Centre());
-  EXPECT_TRUE(ButtonAt(0, 0).pressed);
+  EXPECT_TRUE(Pressed(0, 0));
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(b.Centre()), b.fn[2]);
 
   MoveTo(QPoint(150, 120));
-  EXPECT_FALSE(ButtonAt(0, 0).pressed);
-  EXPECT_FALSE(ButtonAt(0, 0).highlighted);
+  EXPECT_FALSE(Pressed(0, 0));
+  EXPECT_FALSE(Highlighted(ElementKind::Button, 0, 0));
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(b.Centre()), b.fn[0]);
 
   // Back over it and released: the press is gone, nothing runs, and the button shows fn1 although
   // the pointer is over it.
   MoveTo(b.Centre());
-  EXPECT_TRUE(ButtonAt(0, 0).highlighted);
+  EXPECT_TRUE(Highlighted(ElementKind::Button, 0, 0));
   ASSERT_TRUE(WaitForPaint());
   Release(b.Centre());
-  EXPECT_EQ(CurrentScreen, 0);
+  EXPECT_EQ(Current(), 0);
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(b.Centre()), b.fn[0]);
 }
@@ -186,18 +188,18 @@ TEST_F(MainFormPointerTest, ReleaseOverThePressedButtonRunsItsCommandAndHighligh
 
   MoveTo(b.Centre());
   Press(b.Centre());
-  EXPECT_FALSE(CaseSensitiveSearch) << "a button acts at the release, not at the press";
+  EXPECT_FALSE(CaseSensitive()) << "a button acts at the release, not at the press";
   Release(b.Centre());
-  EXPECT_TRUE(CaseSensitiveSearch);
-  EXPECT_FALSE(ButtonAt(0, 0).pressed);
-  EXPECT_TRUE(ButtonAt(0, 0).highlighted);
+  EXPECT_TRUE(CaseSensitive());
+  EXPECT_FALSE(Pressed(0, 0));
+  EXPECT_TRUE(Highlighted(ElementKind::Button, 0, 0));
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(b.Centre()), b.fn[1]);
 
   // A release over the button without a press on it runs nothing and shows fn1.
-  CaseSensitiveSearch = false;
+  SetCaseSensitive(false);
   Release(b.Centre());
-  EXPECT_FALSE(CaseSensitiveSearch);
+  EXPECT_FALSE(CaseSensitive());
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(b.Centre()), b.fn[0]);
 }
@@ -225,16 +227,16 @@ TEST_F(MainFormPointerTest, SingleSwitchFlipsOnEveryPressAndShiftRunsNoCommand) 
     // godown ("caseon") runs when it goes on, goup ("caseoff") when it goes off; the flag starts
     // at the other value so that a command that runs shows.
     const bool commandValue = step.stateAfter;
-    CaseSensitiveSearch = !commandValue;
+    SetCaseSensitive(!commandValue);
     Press(w.Centre(), step.shift);
     EXPECT_EQ(SingleAt(0, 0).state, step.stateAfter);
     const bool silent = step.shift.testFlag(Qt::ShiftModifier);
-    EXPECT_EQ(CaseSensitiveSearch, silent ? !commandValue : commandValue);
+    EXPECT_EQ(CaseSensitive(), silent ? !commandValue : commandValue);
     ASSERT_TRUE(WaitForPaint());
     // The new state's highlighted look: fn3 when on, fn2 when off.
     EXPECT_EQ(WindowPixel(w.Centre()), step.stateAfter ? w.fn[2] : w.fn[1]);
     Release(w.Centre(), step.shift);
-    EXPECT_TRUE(SingleAt(0, 0).highlighted);
+    EXPECT_TRUE(Highlighted(ElementKind::SingleSwitch, 0, 0));
     EXPECT_EQ(SingleAt(0, 0).state, step.stateAfter) << "the release does not flip";
     Settle();
     EXPECT_EQ(WindowPixel(w.Centre()), step.stateAfter ? w.fn[2] : w.fn[1]);
@@ -256,7 +258,7 @@ TEST_F(MainFormPointerTest, GroupedSwitchesActAsRadioButtonsWithinTheirGroupAndS
   Disc().Screen(1);
   Disc().Screen(2);
   Start();
-  CaseSensitiveSearch = false;
+  SetCaseSensitive(false);
 
   MoveTo(b.Centre());
   Press(b.Centre());
@@ -265,27 +267,27 @@ TEST_F(MainFormPointerTest, GroupedSwitchesActAsRadioButtonsWithinTheirGroupAndS
   EXPECT_TRUE(GroupAt(0, 2).state) << "group 2 is another set";
   EXPECT_FALSE(GroupAt(0, 3).state);
   EXPECT_TRUE(GroupAt(1, 0).state) << "the same group number on another screen is another set";
-  EXPECT_TRUE(CaseSensitiveSearch) << "the switch's go runs";
+  EXPECT_TRUE(CaseSensitive()) << "the switch's go runs";
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(a.Centre()), a.fn[0]);
   EXPECT_EQ(WindowPixel(b.Centre()), b.fn[2]);
   EXPECT_EQ(WindowPixel(c.Centre()), c.fn[3]);
   Release(b.Centre());
-  EXPECT_TRUE(GroupAt(0, 1).highlighted);
+  EXPECT_TRUE(Highlighted(ElementKind::GroupSwitch, 0, 1));
 
   // Pressing a switch that is on does nothing at all.
-  CaseSensitiveSearch = false;
+  SetCaseSensitive(false);
   Press(b.Centre());
   EXPECT_TRUE(GroupAt(0, 1).state);
   EXPECT_FALSE(GroupAt(0, 0).state);
-  EXPECT_FALSE(CaseSensitiveSearch);
+  EXPECT_FALSE(CaseSensitive());
 
   // With Shift the switch changes (and its group with it) but its command does not run.
   MoveTo(d.Centre());
   Press(d.Centre(), Qt::ShiftModifier);
   EXPECT_TRUE(GroupAt(0, 3).state);
   EXPECT_FALSE(GroupAt(0, 1).state);
-  EXPECT_FALSE(CaseSensitiveSearch);
+  EXPECT_FALSE(CaseSensitive());
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(b.Centre()), b.fn[0]);
   EXPECT_EQ(WindowPixel(d.Centre()), d.fn[2]);
@@ -309,7 +311,7 @@ TEST_F(MainFormPointerTest, OverlappingElementsOnlyTheFirstHitReactsToAPress) {
 
   MoveTo(spot);
   Press(spot);
-  EXPECT_TRUE(ButtonAt(0, 0).pressed);
+  EXPECT_TRUE(Pressed(0, 0));
   EXPECT_FALSE(SingleAt(0, 0).state);
   EXPECT_FALSE(GroupAt(0, 0).state);
   // A second press passes over the button that is already held: the single switch takes it.
@@ -317,7 +319,7 @@ TEST_F(MainFormPointerTest, OverlappingElementsOnlyTheFirstHitReactsToAPress) {
   EXPECT_TRUE(SingleAt(0, 0).state);
   EXPECT_FALSE(GroupAt(0, 0).state);
   Release(spot);
-  EXPECT_TRUE(CaseSensitiveSearch) << "the held button ran at the release";
+  EXPECT_TRUE(CaseSensitive()) << "the held button ran at the release";
 
   // Buttons before switches are gone here: the single switch comes before the grouped one.
   MoveTo(switches.center());
@@ -327,14 +329,14 @@ TEST_F(MainFormPointerTest, OverlappingElementsOnlyTheFirstHitReactsToAPress) {
 
   // Two buttons: only the first is pressed; at the release every button under the point is
   // handled, and the one not pressed runs nothing.
-  CaseSensitiveSearch = false;
+  SetCaseSensitive(false);
   MoveTo(buttons.center());
   Press(buttons.center());
-  EXPECT_TRUE(ButtonAt(0, 1).pressed);
-  EXPECT_FALSE(ButtonAt(0, 2).pressed);
+  EXPECT_TRUE(Pressed(0, 1));
+  EXPECT_FALSE(Pressed(0, 2));
   Release(buttons.center());
-  EXPECT_TRUE(CaseSensitiveSearch);
-  EXPECT_EQ(CurrentScreen, 0);
+  EXPECT_TRUE(CaseSensitive());
+  EXPECT_EQ(Current(), 0);
 }
 
 TEST_F(MainFormPointerTest, ButtonWithoutItsFirstPictureIsNeverHit) {
@@ -347,12 +349,12 @@ TEST_F(MainFormPointerTest, ButtonWithoutItsFirstPictureIsNeverHit) {
 
   for (QPoint p : {b.Centre(), QPoint(1, 1), QPoint(0, 0)}) {
     MoveTo(p);
-    EXPECT_FALSE(ButtonAt(0, 0).highlighted) << p.x() << "," << p.y();
+    EXPECT_FALSE(Highlighted(ElementKind::Button, 0, 0)) << p.x() << "," << p.y();
     Press(p);
-    EXPECT_FALSE(ButtonAt(0, 0).pressed) << p.x() << "," << p.y();
+    EXPECT_FALSE(Pressed(0, 0)) << p.x() << "," << p.y();
     Release(p);
   }
-  EXPECT_EQ(CurrentScreen, 0);
+  EXPECT_EQ(Current(), 0);
   Settle();
   EXPECT_EQ(WindowPixel(b.Centre()), background);
   EXPECT_EQ(RepaintPixel(b.Centre()), background);
@@ -367,16 +369,7 @@ TEST_F(MainFormPointerTest, ButtonWithoutItsFirstPictureHasNoHintArea) {
   TMainForm& form = Start();
   for (QPoint p : {b.Centre(), QPoint(5, 5), QPoint(0, 0), QPoint(29, 29)}) {
     QRect area;
-    const QString hint = form.Screens().HintAt(0, p, &area);
-    if (!hint.isEmpty() || !area.isNull()) {
-      GTEST_SKIP() << "known fault: TScreenElements::Prepare (src/menu/ScreenElements.cpp) gives "
-                      "a button whose fn1 did not load the control bounds QRect(vx, vy, -vx, "
-                      "-vy); QRect::contains normalises that to (0, 0)-(vx-1, vy-1), so HintAt "
-                      "finds the hint \"lost\" at "
-                   << p.x() << "," << p.y()
-                   << " (tool tip shown there, and a double click there is not taken as one "
-                      "on the background); the control should have no area";
-    }
+    const QString hint = form.Pictures().HintAt(0, p, &area);
     EXPECT_TRUE(hint.isEmpty()) << p.x() << "," << p.y();
     EXPECT_TRUE(area.isNull()) << p.x() << "," << p.y();
   }
@@ -389,24 +382,53 @@ TEST_F(MainFormPointerTest, WindowEventsReachTheHandlersAndADoubleClickCountsAsT
   Start();
 
   SendMouse(QEvent::MouseMove, b.Centre());
-  EXPECT_TRUE(ButtonAt(0, 0).highlighted);
+  EXPECT_TRUE(Highlighted(ElementKind::Button, 0, 0));
   SendMouse(QEvent::MouseButtonPress, b.Centre(), Qt::RightButton);
-  EXPECT_TRUE(ButtonAt(0, 0).pressed) << "any mouse button presses";
+  EXPECT_TRUE(Pressed(0, 0)) << "any mouse button presses";
   SendMouse(QEvent::MouseButtonRelease, b.Centre(), Qt::RightButton);
-  EXPECT_TRUE(CaseSensitiveSearch);
+  EXPECT_TRUE(CaseSensitive());
 
   // Press, release, double click, release: the switch flips twice and runs godown, then goup.
   SendMouse(QEvent::MouseMove, w.Centre());
   SendMouse(QEvent::MouseButtonPress, w.Centre());
   EXPECT_TRUE(SingleAt(0, 0).state);
-  EXPECT_TRUE(CaseSensitiveSearch);
+  EXPECT_TRUE(CaseSensitive());
   SendMouse(QEvent::MouseButtonRelease, w.Centre());
   SendMouse(QEvent::MouseButtonDblClick, w.Centre());
   EXPECT_FALSE(SingleAt(0, 0).state);
-  EXPECT_FALSE(CaseSensitiveSearch);
+  EXPECT_FALSE(CaseSensitive());
   SendMouse(QEvent::MouseButtonRelease, w.Centre());
   EXPECT_FALSE(SingleAt(0, 0).state);
-  EXPECT_TRUE(SingleAt(0, 0).highlighted);
+  EXPECT_TRUE(Highlighted(ElementKind::SingleSwitch, 0, 0));
+}
+
+TEST_F(MainFormPointerTest, OnlyTheLeftButtonsDoubleClickOnTheBackgroundIsTheWindows) {
+  const Looks b = Disc().Button(1, QRect(20, 20, 20, 20), "");
+  Disc().Screen(1);
+  TMainForm& form = Start();
+  QSignalSpy doubleClicks(&form, &TMainForm::BackgroundDoubleClicked);
+  const QPoint background(120, 100);
+  struct Case {
+    Qt::MouseButton button;
+    QPoint point;
+    int windowDoubleClicks;
+  };
+  const Case cases[] = {
+      {Qt::RightButton, background, 0},   // a second press only
+      {Qt::MiddleButton, background, 0},  // likewise
+      {Qt::LeftButton, b.Centre(), 0},    // on an element: a second press of the element
+      {Qt::LeftButton, background, 1},
+  };
+  for (const Case& c : cases) {
+    doubleClicks.clear();
+    QCursor::setPos(form.mapToGlobal(c.point));
+    SendMouse(QEvent::MouseButtonPress, c.point, c.button);
+    SendMouse(QEvent::MouseButtonRelease, c.point, c.button);
+    SendMouse(QEvent::MouseButtonDblClick, c.point, c.button);
+    SendMouse(QEvent::MouseButtonRelease, c.point, c.button);
+    EXPECT_EQ(doubleClicks.count(), c.windowDoubleClicks)
+        << "button " << int(c.button) << " at " << c.point.x() << "," << c.point.y();
+  }
 }
 
 TEST_F(MainFormPointerTest, WhileBusyCommandsAreDroppedButPicturesFollowThePointer) {
@@ -414,15 +436,15 @@ TEST_F(MainFormPointerTest, WhileBusyCommandsAreDroppedButPicturesFollowThePoint
   const Looks w = Disc().Single(1, QRect(80, 20, 20, 20), false, "caseon", "caseon");
   Disc().Screen(1);
   Start();
-  CaseSensitiveSearch = false;
+  SetCaseSensitive(false);
   Busy = true;
   Click(b.Centre());
   Click(w.Centre());
   Busy = false;
-  EXPECT_FALSE(CaseSensitiveSearch);
+  EXPECT_FALSE(CaseSensitive());
   EXPECT_TRUE(SingleAt(0, 0).state) << "the switch still flips";
-  EXPECT_TRUE(SingleAt(0, 0).highlighted);
-  EXPECT_FALSE(ButtonAt(0, 0).highlighted);
+  EXPECT_TRUE(Highlighted(ElementKind::SingleSwitch, 0, 0));
+  EXPECT_FALSE(Highlighted(ElementKind::Button, 0, 0));
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(w.Centre()), w.fn[2]);
   EXPECT_EQ(WindowPixel(b.Centre()), b.fn[0]);
@@ -482,7 +504,7 @@ TEST_F(MainFormPointerTest, HeldButtonShowsFn2AfterAWholeRepaint) {
   EXPECT_EQ(form.LastPaintedRegion().boundingRect(), form.rect());
   EXPECT_EQ(WindowPixel(b.Centre()), b.fn[1]);
   EXPECT_EQ(RepaintPixel(b.Centre()), b.fn[1]);
-  EXPECT_TRUE(ButtonAt(0, 0).pressed) << "the repaint changes the look, not the state";
+  EXPECT_TRUE(Pressed(0, 0)) << "the repaint changes the look, not the state";
 }
 
 }  // namespace

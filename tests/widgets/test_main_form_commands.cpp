@@ -3,15 +3,15 @@
 // itself.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QScreen>
+#include <QTimer>
 #include <functional>
 
-#include "app/AppState.h"
 #include "core/settings/Settings.h"
 #include "main_form_fixture.h"
 #include "core/menu/Commands.h"
 #include "core/platform/SettingsStore.h"
-#include "core/platform/UiHooks.h"
 
 namespace discmenu {
 namespace {
@@ -35,19 +35,19 @@ TEST_F(MainFormCommandTest, ElementThatChangesTheScreenLosesItsMarks) {
     Start();
 
     Click(spot.center());
-    EXPECT_EQ(CurrentScreen, 1);
+    EXPECT_EQ(Current(), 1);
     EXPECT_EQ(ScreenPixel(QPoint(150, 120)), second);
     switch (sender) {
       case Sender::Button:
-        EXPECT_FALSE(ButtonAt(0, 0).highlighted);
-        EXPECT_FALSE(ButtonAt(0, 0).pressed);
+        EXPECT_FALSE(Highlighted(ElementKind::Button, 0, 0));
+        EXPECT_FALSE(Pressed(0, 0));
         break;
       case Sender::Single:
-        EXPECT_FALSE(SingleAt(0, 0).highlighted);
+        EXPECT_FALSE(Highlighted(ElementKind::SingleSwitch, 0, 0));
         EXPECT_TRUE(SingleAt(0, 0).state) << "the state stays";
         break;
       case Sender::Group:
-        EXPECT_FALSE(GroupAt(0, 0).highlighted);
+        EXPECT_FALSE(Highlighted(ElementKind::GroupSwitch, 0, 0));
         EXPECT_TRUE(GroupAt(0, 0).state) << "the state stays";
         break;
     }
@@ -100,10 +100,10 @@ TEST_F(MainFormCommandTest, NewScreenReplaysItsSwitchCommands) {
     Disc().Screen(1);
     Disc().Screen(2);
     Start();
-    CaseSensitiveSearch = false;
+    SetCaseSensitive(false);
     Click(go.Centre());
-    EXPECT_EQ(CurrentScreen, 1);
-    EXPECT_EQ(CaseSensitiveSearch, c.expected);
+    EXPECT_EQ(Current(), 1);
+    EXPECT_EQ(CaseSensitive(), c.expected);
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(MainFormCommandTest, ReplayedScreenNumberShowsThatScreen) {
   const QRgb third = Disc().Screen(3);
   Start();
   Click(go.Centre());
-  EXPECT_EQ(CurrentScreen, 2);
+  EXPECT_EQ(Current(), 2);
   EXPECT_EQ(ScreenPixel(QPoint(100, 120)), third);
 }
 
@@ -132,7 +132,7 @@ TEST_F(MainFormCommandTest, ScreenPictureIsBackgroundThenFirstPicturesInKindOrde
   Start();
 
   Command("2");
-  ASSERT_EQ(CurrentScreen, 1);
+  ASSERT_EQ(Current(), 1);
   EXPECT_EQ(ScreenPixel(QPoint(150, 120)), second);
   EXPECT_EQ(ScreenPixel(QPoint(12, 12)), button.fn[0]);
   EXPECT_EQ(ScreenPixel(QPoint(22, 22)), single.fn[0]) << "single switches over buttons";
@@ -160,7 +160,7 @@ TEST_F(MainFormCommandTest, MissingBackgroundKeepsThePreviousPictureUnderTheNewE
   Start();
 
   Command("2");
-  ASSERT_EQ(CurrentScreen, 1);
+  ASSERT_EQ(Current(), 1);
   EXPECT_EQ(ScreenPixel(QPoint(150, 120)), background);
   EXPECT_EQ(ScreenPixel(first.Centre()), first.fn[0]) << "the former picture stays as it was";
   EXPECT_EQ(ScreenPixel(next.Centre()), next.fn[0]);
@@ -177,7 +177,7 @@ TEST_F(MainFormCommandTest, WindowTakesTheFirstBackgroundsSizeForEveryScreen) {
   const QRect desktop = form.screen()->geometry();
   EXPECT_LE((form.geometry().center() - desktop.center()).manhattanLength(), 2) << "centred";
   Command("2");
-  ASSERT_EQ(CurrentScreen, 1);
+  ASSERT_EQ(Current(), 1);
   EXPECT_EQ(form.size(), QSize(200, 150));
 }
 
@@ -190,8 +190,8 @@ TEST_F(MainFormCommandTest, StartUpReplaysTheFirstScreensSwitches) {
   const QRgb second = Disc().Screen(2);
   Disc().Screen(3);
   Start();
-  EXPECT_TRUE(CaseSensitiveSearch);
-  EXPECT_EQ(CurrentScreen, 1);
+  EXPECT_TRUE(CaseSensitive());
+  EXPECT_EQ(Current(), 1);
   EXPECT_EQ(ScreenPixel(QPoint(150, 120)), second);
   EXPECT_EQ(WindowPixel(QPoint(150, 120)), second);
 }
@@ -215,9 +215,9 @@ TEST_F(MainFormCommandTest, StoredSwitchStatesAreRestoredAndWrittenBack) {
     ASSERT_TRUE(WriteStoredBool(store, title, "SwOne10", false));
   }
   Start();
-  ASSERT_EQ(MenuTitle, StoredTitle());
+  ASSERT_EQ(Form().Menu().MenuTitle, StoredTitle());
   EXPECT_TRUE(SingleAt(0, 0).state);
-  EXPECT_TRUE(CaseSensitiveSearch) << "the restored state is what the start-up replay sees";
+  EXPECT_TRUE(CaseSensitive()) << "the restored state is what the start-up replay sees";
   EXPECT_FALSE(SingleAt(0, 1).state) << "a switch without store ignores the stored value";
   EXPECT_TRUE(GroupAt(0, 0).state);
   EXPECT_TRUE(GroupAt(0, 1).state) << "an unreadable value leaves the description's state";
@@ -228,11 +228,11 @@ TEST_F(MainFormCommandTest, StoredSwitchStatesAreRestoredAndWrittenBack) {
   Release(QPoint(20, 20));
   MoveTo(QPoint(50, 20));
   Press(QPoint(50, 20));  // not stored: goes on but is not written
-  NewDisc();              // closes the window: shut-down writes the stored states
+  const std::string title = Form().Menu().MenuTitle;
+  NewDisc();  // closes the window: shut-down writes the stored states
 
   SettingsStore store;
   ASSERT_TRUE(store.Open(registryDir_));
-  const std::string title = MenuTitle;
   EXPECT_EQ(ReadStoredBool(store, title, "SwOne00"), std::optional<bool>(false));
   EXPECT_EQ(ReadStoredBool(store, title, "SwOne01"), std::optional<bool>(true)) << "untouched";
   EXPECT_EQ(ReadStoredBool(store, title, "SwGrp00"), std::optional<bool>(true));
@@ -246,23 +246,24 @@ TEST_F(MainFormCommandTest, MinimizeClearsTheSendingButtonsMarksAndExitAsksToEnd
   TMainForm& form = Start();
   MoveTo(b.Centre());
   Press(b.Centre());
-  ASSERT_TRUE(ButtonAt(0, 0).pressed);
-  form.RunCommand("minimize", "no", false, ElementKind::Button, 0);
+  ASSERT_TRUE(Pressed(0, 0));
+  form.RunCommand("minimize", "no", ClickSound::Play, ElementKind::Button, 0);
   Settle();
   EXPECT_TRUE(form.isMinimized());
-  EXPECT_FALSE(ButtonAt(0, 0).highlighted) << "drawn normal when the window comes back";
-  EXPECT_FALSE(ButtonAt(0, 0).pressed);
+  EXPECT_FALSE(Highlighted(ElementKind::Button, 0, 0)) << "drawn normal when the window comes back";
+  EXPECT_FALSE(Pressed(0, 0));
   form.showNormal();
 
   // From a switch the marks stay: only a button's are cleared.
   MoveTo(b.Centre());
-  form.RunCommand("minimize", "no", false, ElementKind::SingleSwitch, 0);
-  EXPECT_TRUE(ButtonAt(0, 0).highlighted);
+  form.RunCommand("minimize", "no", ClickSound::Play, ElementKind::SingleSwitch, 0);
+  EXPECT_TRUE(Highlighted(ElementKind::Button, 0, 0));
   form.showNormal();
 
-  EXPECT_FALSE(TerminationRequested());
-  Command("exit");
-  EXPECT_TRUE(TerminationRequested());
+  // "exit" ends the application's event loop (with status 0); a bound ends it otherwise.
+  QTimer::singleShot(0, &form, [this] { Command("exit"); });
+  QTimer::singleShot(5000, &form, [] { QCoreApplication::exit(7); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
 TEST_F(MainFormCommandTest, ScreenNumbers) {
@@ -287,9 +288,9 @@ TEST_F(MainFormCommandTest, ScreenNumbers) {
   };
   for (const Case& c : cases) {
     Command("1");
-    ASSERT_EQ(CurrentScreen, 0);
+    ASSERT_EQ(Current(), 0);
     Command(c.command);
-    EXPECT_EQ(CurrentScreen, c.screen) << '"' << c.command << '"';
+    EXPECT_EQ(Current(), c.screen) << '"' << c.command << '"';
   }
 }
 
@@ -301,11 +302,10 @@ TEST_F(MainFormCommandTest, ButtonsWithEmptyOrUnknownCommandsDoNothing) {
   Start();
   for (const Looks* b : {&empty, &unknown}) {
     Click(b->Centre());
-    EXPECT_EQ(CurrentScreen, 0);
+    EXPECT_EQ(Current(), 0);
     EXPECT_TRUE(Form().isVisible());
-    EXPECT_FALSE(TerminationRequested());
   }
-  EXPECT_TRUE(ButtonAt(0, 1).highlighted) << "the released button is highlighted again";
+  EXPECT_TRUE(Highlighted(ElementKind::Button, 0, 1)) << "the released button is highlighted again";
 }
 
 TEST_F(MainFormCommandTest, ScreensThatSendEachOtherOnDoNotHang) {
@@ -315,8 +315,10 @@ TEST_F(MainFormCommandTest, ScreensThatSendEachOtherOnDoNotHang) {
   Disc().Single(2, QRect(10, 10, 20, 20), false, "1", "");
   const QRgb backgrounds[] = {Disc().Screen(1), Disc().Screen(2)};
   Start();
-  ASSERT_TRUE(CurrentScreen == 0 || CurrentScreen == 1) << CurrentScreen;
-  EXPECT_EQ(ScreenPixel(QPoint(150, 120)), backgrounds[CurrentScreen])
+  // Each change asked for by a replay is made after it; the chain stops after eight changes:
+  // 2, 1, 2, 1, 2, 1, 2, 1.
+  ASSERT_EQ(Current(), 0);
+  EXPECT_EQ(ScreenPixel(QPoint(150, 120)), backgrounds[0])
       << "the screen picture belongs to the screen shown";
 
   // From a click: screens 2 and 3 send each other on.
@@ -326,15 +328,16 @@ TEST_F(MainFormCommandTest, ScreensThatSendEachOtherOnDoNotHang) {
   Disc().Single(3, QRect(10, 10, 20, 20), false, "2", "");
   const QRgb more[] = {Disc().Screen(1), Disc().Screen(2), Disc().Screen(3)};
   Start();
-  ASSERT_EQ(CurrentScreen, 0);
+  ASSERT_EQ(Current(), 0);
   Click(go.Centre());
-  ASSERT_TRUE(CurrentScreen == 1 || CurrentScreen == 2) << CurrentScreen;
-  EXPECT_EQ(ScreenPixel(QPoint(100, 120)), more[CurrentScreen]);
+  // The click's change to 2, then eight more: 3, 2, 3, 2, 3, 2, 3, 2.
+  ASSERT_EQ(Current(), 1);
+  EXPECT_EQ(ScreenPixel(QPoint(100, 120)), more[1]);
   ASSERT_TRUE(WaitForPaint());
-  EXPECT_EQ(WindowPixel(QPoint(100, 120)), more[CurrentScreen]);
+  EXPECT_EQ(WindowPixel(QPoint(100, 120)), more[Current()]);
   // The window still answers.
   Command("1");
-  EXPECT_EQ(CurrentScreen, 0);
+  EXPECT_EQ(Current(), 0);
 }
 
 TEST_F(MainFormCommandTest, CaseOnAndCaseOffSetTheSearchFlag) {
@@ -342,13 +345,13 @@ TEST_F(MainFormCommandTest, CaseOnAndCaseOffSetTheSearchFlag) {
   const Looks off = Disc().Button(1, QRect(40, 10, 20, 20), "caseoff");
   Disc().Screen(1);
   Start();
-  ASSERT_FALSE(CaseSensitiveSearch);
+  ASSERT_FALSE(CaseSensitive());
   Click(on.Centre());
-  EXPECT_TRUE(CaseSensitiveSearch);
+  EXPECT_TRUE(CaseSensitive());
   Click(on.Centre());
-  EXPECT_TRUE(CaseSensitiveSearch) << "caseon sets, it does not toggle";
+  EXPECT_TRUE(CaseSensitive()) << "caseon sets, it does not toggle";
   Click(off.Centre());
-  EXPECT_FALSE(CaseSensitiveSearch);
+  EXPECT_FALSE(CaseSensitive());
 }
 
 TEST_F(MainFormCommandTest, BgSoundFromAButtonWritesTheSettingAndFromASwitchDoesNothing) {
@@ -360,25 +363,27 @@ TEST_F(MainFormCommandTest, BgSoundFromAButtonWritesTheSettingAndFromASwitchDoes
 
   SettingsStore store;
   ASSERT_TRUE(store.Open(registryDir_));
-  const std::string title = MenuTitle;
+  const std::string title = Form().Menu().MenuTitle;
   // Start-up wrote the default (on) into the store; in memory it is off without a song list.
   ASSERT_EQ(ReadStoredBool(store, title, "BGSound"), std::optional<bool>(true));
   // Music "playing": a switch leaves it alone.
-  Settings.BGSound = true;
+  Form().Settings().BGSound = true;
   Click(single.Centre());
   Click(group.Centre());
   ASSERT_TRUE(SingleAt(0, 0).state);
   ASSERT_TRUE(GroupAt(0, 0).state);
-  EXPECT_TRUE(Settings.BGSound);
+  EXPECT_TRUE(Form().Settings().BGSound);
   EXPECT_EQ(ReadStoredBool(store, title, "BGSound"), std::optional<bool>(true));
 
   // A button turns it off and stores that.
   Click(button.Centre());
-  EXPECT_FALSE(Settings.BGSound);
+  EXPECT_FALSE(Form().Settings().BGSound);
   EXPECT_EQ(ReadStoredBool(store, title, "BGSound"), std::optional<bool>(false));
-  // Again: the music is asked to start; whatever came of it is stored.
+  // Again: the music is asked to start, which fails without a song list and turns the setting
+  // off; that is what is stored.
   Click(button.Centre());
-  EXPECT_EQ(ReadStoredBool(store, title, "BGSound"), std::optional<bool>(Settings.BGSound));
+  EXPECT_FALSE(Form().Settings().BGSound);
+  EXPECT_EQ(ReadStoredBool(store, title, "BGSound"), std::optional<bool>(false));
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
 // Click sounds, the fonts beside the program and broken picture files of the main window.
 #include "main_form_fixture.h"
 
-#include "app/AppState.h"
 #include "core/settings/Settings.h"
-#include "core/menu/Commands.h"
+#include "dialogs/Transitions.h"
 #include "platform/ClickSound.h"
 #include "core/platform/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+
+#include <sys/stat.h>
 
 namespace discmenu::testing_support {
 namespace {
@@ -102,14 +103,14 @@ TEST_F(MainFormMediaTest, TheReplayOfSwitchCommandsIsSilent) {
   Start();
   played.clear();
   Click(QPoint(20, 20));
-  EXPECT_EQ(CurrentScreen, 1);
-  EXPECT_TRUE(CaseSensitiveSearch) << "the replay ran godown";
+  EXPECT_EQ(Current(), 1);
+  EXPECT_TRUE(CaseSensitive()) << "the replay ran godown";
   EXPECT_TRUE(played.empty());
 }
 
 TEST_F(MainFormMediaTest, FontsBesideTheProgramAreAddedForTheRunAndRemovedAtTheEnd) {
   const QString font = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  if (!QFile::exists(font)) GTEST_SKIP() << "no font file to copy";
+  ASSERT_TRUE(QFile::exists(font)) << "prerequisite missing: fonts-dejavu-core (scripts/setup.sh)";
   Disc().Screen(1);
   ASSERT_TRUE(QFile::copy(font, QString::fromStdString(Disc().Folder() + "/Menu.TTF")));
   ASSERT_TRUE(QFile::copy(font, QString::fromStdString(Disc().Folder() + "/not-a-font.txt")));
@@ -139,8 +140,48 @@ TEST_F(MainFormMediaTest, TruncatedAndWrongFormatPicturesAreSkippedWithoutHarm) 
   EXPECT_EQ(ScreenPixel(button.rect.center()), background);
   MoveTo(button.rect.center());
   Click(button.rect.center());
-  EXPECT_FALSE(CaseSensitiveSearch);
+  EXPECT_FALSE(CaseSensitive());
   EXPECT_EQ(WindowPixel(button.rect.center()), background);
+}
+
+// A FIFO where a font or the first background is expected must not hang start-up: opening one for
+// reading waits for a writer for ever. Both are passed over like files that do not load.
+TEST_F(MainFormMediaTest, FifosBesideTheProgramAreSkipped) {
+  Disc().Screen(1);  // p1.bmp
+  const Looks button = Disc().Button(1, QRect(30, 30, 40, 20), "caseon");
+  const std::string folder = Disc().Folder();
+  ASSERT_EQ(::mkfifo((folder + "/hang.ttf").c_str(), 0600), 0);
+  Start();
+  EXPECT_TRUE(Form().LoadedFonts().empty());
+  Click(button.rect.center());
+  EXPECT_TRUE(CaseSensitive()) << "the menu works";
+
+  NewDisc();
+  Disc().Screen(1);
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(Disc().Folder() + "/p1.bmp")));
+  ASSERT_EQ(::mkfifo((Disc().Folder() + "/p1.bmp").c_str(), 0600), 0);
+  TStartup startup = RunDiscStartup();
+  ASSERT_EQ(startup.outcome, TStartup::Outcome::Menu);
+  TMainForm form(std::move(startup.Menu));
+  form.ShowMainWindow();
+  EXPECT_TRUE(form.ScreenPicture().isNull());
+}
+
+// A first screen without a picture gives a window of no size: it is not shown, and no opening
+// transition is prepared or waited for.
+TEST_F(MainFormMediaTest, AFirstScreenWithoutPictureShowsNothingAndDoesNotWait) {
+  Disc().ScreenWithoutPicture(1);
+  SetTransitionFailureMode(TransitionFailureMode::None);
+  TStartup startup = RunDiscStartup();
+  ASSERT_EQ(startup.outcome, TStartup::Outcome::Menu);
+  TMainForm form(std::move(startup.Menu));
+  ASSERT_TRUE(form.Settings().Animation);
+  const int attempts = ImagingLibraryLoadAttempts();
+  form.ShowMainWindow();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.size(), QSize(0, 0));
+  EXPECT_FALSE(form.TransitionPending);
+  EXPECT_EQ(ImagingLibraryLoadAttempts(), attempts) << "no transition is prepared";
 }
 
 }  // namespace

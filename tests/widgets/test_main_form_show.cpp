@@ -2,7 +2,6 @@
 // its plain picture and takes pointer input again.
 #include "main_form_fixture.h"
 
-#include "app/AppState.h"
 #include "core/settings/Settings.h"
 #include "dialogs/Transitions.h"
 
@@ -31,10 +30,10 @@ TEST_F(MainFormShowTest, EveryRendererOutcomeEndsWithThePlainPictureAndPointerIn
     TMainForm& form = Start();
     EXPECT_FALSE(form.TransitionPending);
     EXPECT_FALSE(TransitionImageValid()) << "the snapshot is freed after the first paint";
-    EXPECT_EQ(Settings.Animation, c.animationAfter);
+    EXPECT_EQ(Form().Settings().Animation, c.animationAfter);
     EXPECT_EQ(RepaintPixel(QPoint(100, 80)), background);
     MoveTo(button.rect.center());
-    EXPECT_TRUE(ButtonAt(0, 0).highlighted) << "pointer moves are handled again";
+    EXPECT_TRUE(Highlighted(ElementKind::Button, 0, 0)) << "pointer moves are handled again";
   }
   SetTransitionFailureMode(TransitionFailureMode::Missing);
 }
