@@ -139,6 +139,9 @@ void TMainForm::CreateComponents(const TComponentFactories& factories) {
     if (factories[kind])
       if (auto component = factories[kind](context))
         components_.Add(static_cast<ComponentKind>(kind), std::move(component));
+  // Each component starts on the first screen: its windows there show, the others stay hidden.
+  components_.ScreenChangedBeforeActivation(screens_.CurrentScreen);
+  components_.HtmlFramesScreenChanged(screens_.CurrentScreen);
 }
 
 void TMainForm::AddProgramFonts() {
