@@ -26,6 +26,8 @@ struct RendererState {
   bool running = false;
   QImage image;
   TransitionFailureMode failureMode = TransitionFailureMode::Environment;
+  TransitionClock clock;
+  TransitionFrameObserver frameObserver;
 };
 
 RendererState& State() {
@@ -204,8 +206,10 @@ bool DrawTransition(QWidget* window, int effect, int /*mode*/) {
       loop.quit();
       return;
     }
-    const double t = static_cast<double>(clock.elapsed()) / kTransitionMilliseconds;
+    const qint64 elapsed = state.clock ? state.clock() : clock.elapsed();
+    const double t = static_cast<double>(elapsed) / kTransitionMilliseconds;
     overlay->SetProgress(std::min(t, 1.0));
+    if (state.frameObserver) state.frameObserver(std::min(t, 1.0));
     if (t >= 1.0) loop.quit();
   });
   clock.start();
@@ -238,5 +242,11 @@ QImage TransitionImage() { return State().image; }
 void SetTransitionFailureMode(TransitionFailureMode mode) { State().failureMode = mode; }
 
 int ImagingLibraryLoadAttempts() { return State().loadAttempts; }
+
+void SetTransitionClock(TransitionClock clock) { State().clock = std::move(clock); }
+
+void SetTransitionFrameObserver(TransitionFrameObserver observer) {
+  State().frameObserver = std::move(observer);
+}
 
 }  // namespace discmenu

@@ -19,6 +19,8 @@
 #include <QRegion>
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 
 namespace discmenu {
@@ -74,6 +76,14 @@ QImage TransitionImage();
 // every DrawTransition fail. The other values force a behaviour regardless of the environment.
 enum class TransitionFailureMode { Environment, None, Missing, Fail };
 void SetTransitionFailureMode(TransitionFailureMode mode);
+
+// Test seams for the transition's time: the clock gives the milliseconds since the transition
+// began (empty: real time), and the observer sees each frame's progress (0..1) once the frame has
+// been set. Frames still come at the renderer's frame rate.
+using TransitionClock = std::function<qint64()>;
+using TransitionFrameObserver = std::function<void(double progress)>;
+void SetTransitionClock(TransitionClock clock);
+void SetTransitionFrameObserver(TransitionFrameObserver observer);
 
 // How many attempts to load the renderer this run has made (each call of LoadImagingLibrary that
 // finds it not loaded makes one or two).

@@ -62,6 +62,8 @@ class TransitionsTest : public testing::Test {
     UnloadImagingLibrary();
   }
   void TearDown() override {
+    SetTransitionClock({});
+    SetTransitionFrameObserver({});
     UnloadImagingLibrary();
     SetTransitionFailureMode(TransitionFailureMode::Environment);
     qunsetenv("DISCMENU_TRANSITIONS");
@@ -80,10 +82,17 @@ TEST_F(TransitionsTest, EachEffectRevealsThePictureAndLeavesTheWindowToItsOwnPai
     PrepareTransition(picture_, false);
     ASSERT_TRUE(TransitionImageValid());
 
-    // A look at the window a third of the way through.
+    // The transition's clock moves a third of the way at each frame; a look at the window is
+    // taken at the first frame that is neither the start nor the end.
+    qint64 now = 0;
+    SetTransitionClock([&] { return now += kTransitionMilliseconds / 3; });
     std::optional<QImage> midway;
-    QTimer::singleShot(300, &window, [&] { midway = Grab(window); });
+    SetTransitionFrameObserver([&](double progress) {
+      if (!midway && progress > 0.0 && progress < 1.0) midway = Grab(window);
+    });
     EXPECT_TRUE(DrawTransition(&window, effect, 3));
+    SetTransitionClock({});
+    SetTransitionFrameObserver({});
 
     ASSERT_TRUE(midway.has_value()) << "the transition did not run its own frames";
     EXPECT_NE(*midway, picture_) << "the picture was complete at once";
