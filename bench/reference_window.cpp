@@ -7,25 +7,26 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstdio>
 
 namespace {
 class PictureWindow : public QWidget {
  public:
-  explicit PictureWindow(const QPixmap& picture) : QWidget(nullptr, Qt::FramelessWindowHint), picture_(picture) {
+  explicit PictureWindow(const QPixmap& picture)
+      : QWidget(nullptr, Qt::FramelessWindowHint), picture_(picture) {
     setFixedSize(picture_.size());
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter(this).drawPixmap(0, 0, picture_);
-    if (!painted_) {
+    // As the menu does when the timing script asks through the environment: a line on standard
+    // output after the first paint, then the end.
+    if (!painted_ && qEnvironmentVariableIsSet("DISCMENU_EXIT_AFTER_PAINT")) {
       painted_ = true;
-      // The timing script waits for this line: the first paint has happened.
       std::printf("first-paint\n");
       std::fflush(stdout);
-      if (qEnvironmentVariableIsSet("DISCMENU_EXIT_AFTER_PAINT")) QTimer::singleShot(0, qApp, &QApplication::quit);
+      QTimer::singleShot(0, qApp, &QApplication::quit);
     }
   }
 

@@ -1,6 +1,7 @@
 """discmenu-coder as authors use it: encode, decode and dump."""
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -10,13 +11,16 @@ from harness import BIN_DIR
 CODER = os.path.join(BIN_DIR, "discmenu-coder")
 
 
-def run(*args):
-    return subprocess.run([CODER, *args], capture_output=True)
+def run(*args, **options):
+    return subprocess.run([CODER, *args], capture_output=True, **options)
 
 
 class CoderTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="discmenu-coder-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -88,17 +92,89 @@ class CoderTest(unittest.TestCase):
         self.assertEqual(screen["buttons"][2]["hint"], "Выход")
         self.assertEqual(screen["buttons"][0]["fn1"], self.dir + "/p\\one.bmp")
 
-    def test_dump_of_the_sample_disc_and_of_a_folder_without_description(self):
+    def test_dump_of_the_sample_disc(self):
         disc = os.environ.get("DISCMENU_SAMPLE_DISC")
-        if disc and os.path.exists(os.path.join(disc, "Struct.cfs")):
-            model = json.loads(run("dump", disc).stdout.decode("utf-8"))
-            self.assertEqual(model["title"], "Диск-меню «Пример»")
-            for kind in ("html", "findtxt", "path", "clip", "text", "image"):
-                self.assertTrue(model[kind], kind)
+        self.assertTrue(disc, "DISCMENU_SAMPLE_DISC is not set (ctest sets it to the built disc)")
+        self.assertTrue(os.path.isfile(os.path.join(disc, "Struct.cfs")),
+                        "no sample disc in %s: build the sample_disc target first" % disc)
+        out = run("dump", disc)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        model = json.loads(out.stdout.decode("utf-8"))
+        self.assertEqual(model["title"], "Диск-меню «Пример»")
+        for kind in ("html", "findtxt", "path", "clip", "text", "image"):
+            self.assertTrue(model[kind], kind)
+
+    def test_dump_of_a_folder_without_description(self):
         out = run("dump", self.dir)
         self.assertEqual(out.returncode, 1)
         self.assertIn(b"Struct.cfs", out.stderr)
 
+
+class UnusableInputTest(unittest.TestCase):
+    """A folder, a missing file or a file that cannot be read given to encode or decode as the
+    input: a message naming the input, exit status 1, and the output neither created nor
+    changed."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="discmenu-coder-")
+        # Permissions do not hold root back, so as root the program runs as nobody. The folder and
+        # an existing output stay writable for it: a faulty program could still spoil them.
+        self.user = 65534 if os.geteuid() == 0 else None
+        os.chmod(self.dir, 0o777)
+        self.inputs = {
+            "folder": self.path("folder"),
+            "missing": self.path("missing.txt"),
+            "unreadable": self.path("unreadable.txt"),
+        }
+        os.mkdir(self.inputs["folder"])
+        with open(self.inputs["unreadable"], "wb") as f:
+            f.write(b"title=x\r\n")
+        os.chmod(self.inputs["unreadable"], 0)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def test_unusable_input_is_reported_and_the_output_left_alone(self):
+        commands = {
+            "encode": lambda source, target: ("encode", source, target),
+            "encode --raw": lambda source, target: ("encode", "--raw", source, target),
+            "decode": lambda source, target: ("decode", source, target),
+        }
+        for kind, source in self.inputs.items():
+            for command, arguments in commands.items():
+                for existing in (None, b"old contents"):
+                    with self.subTest(kind=kind, command=command, existing=existing):
+                        target = self.path("out")
+                        if os.path.lexists(target):
+                            os.remove(target)  # left by a failed case before
+                        if existing is not None:
+                            with open(target, "wb") as f:
+                                f.write(existing)
+                            os.chmod(target, 0o666)
+                        out = run(*arguments(source, target), user=self.user)
+                        self.assertEqual(out.returncode, 1, out.stderr)
+                        self.assertIn(os.fsencode(source), out.stderr)
+                        self.assertEqual(out.stdout, b"")
+                        if existing is None:
+                            self.assertFalse(os.path.exists(target))
+                        else:
+                            with open(target, "rb") as f:
+                                self.assertEqual(f.read(), existing)
+                        # No temporary file is left beside the output either.
+                        self.assertEqual(sorted(os.listdir(self.dir)),
+                                         sorted(["folder", "unreadable.txt"] +
+                                                ([] if existing is None else ["out"])))
+
+    def test_decode_to_standard_output_of_unusable_input_prints_nothing(self):
+        for kind, source in self.inputs.items():
+            with self.subTest(kind=kind):
+                out = run("decode", source, user=self.user)
+                self.assertEqual(out.returncode, 1, out.stderr)
+                self.assertIn(os.fsencode(source), out.stderr)
+                self.assertEqual(out.stdout, b"")
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

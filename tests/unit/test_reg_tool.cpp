@@ -1,14 +1,17 @@
-// discmenu-reg, run as the real program against a store in a temporary folder.
+// The discmenu-reg commands, driven in-process against a store in a temporary folder. The few
+// cases that need the real program (exit status, which stream gets what) are end-to-end tests.
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
 
 #include "core/platform/SettingsStore.h"
+#include "reg/RegCommands.h"
 
 namespace discmenu {
 namespace {
@@ -27,29 +30,45 @@ std::string ReadFile(const std::string& name) {
 constexpr const char* kNotFound =
     "ERROR: The system was unable to find the specified registry key or value.\n";
 
+// Sets an environment variable for the lifetime of the object; the commands find the store
+// through the environment, as the program does.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (saved_)
+      setenv(name_, saved_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
 class RegToolTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(temp_.isValid()); }
+  void SetUp() override {
+    ASSERT_TRUE(temp_.isValid());
+    registryDir_.emplace("DISCMENU_REGISTRY_DIR", Dir());
+  }
+  void TearDown() override { registryDir_.reset(); }
 
   std::string Dir() const { return temp_.path().toStdString() + "/reg"; }
 
-  RunResult Run(const std::vector<std::string>& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISCMENU_REGISTRY_DIR", QString::fromStdString(Dir()));
-    process.setProcessEnvironment(env);
-    QStringList arguments;
-    for (const std::string& arg : args) arguments << QString::fromUtf8(arg);
-    process.start(DISCMENU_BIN_DIR "/discmenu-reg", arguments);
+  static RunResult Run(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
     RunResult result;
-    if (!process.waitForFinished(60000)) {
-      process.kill();
-      process.waitForFinished();
-      return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
+    result.exitCode = reg::Run(args, out, err);
+    result.out = out.str();
+    result.err = err.str();
     return result;
   }
 
@@ -61,6 +80,7 @@ class RegToolTest : public ::testing::Test {
   }
 
   QTemporaryDir temp_;
+  std::optional<ScopedEnv> registryDir_;
 };
 
 TEST_F(RegToolTest, QueryPrintsTheKeyAndItsValuesLikeReg) {

@@ -1,19 +1,20 @@
 #include "CoderCommands.h"
 
-#include "DumpJson.h"
-#include "core/description/DescriptionReader.h"
-#include "core/platform/TextCodec.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QList>
 #include <QString>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
-#include <unistd.h>
+
+#include "DumpJson.h"
+#include "core/description/DescriptionReader.h"
+#include "core/platform/TextCodec.h"
 
 namespace discmenu::coder {
 namespace {
@@ -26,13 +27,33 @@ int Usage() {
   return 2;
 }
 
+// Reads a whole input file. A folder is refused up front: read as a stream it gives no bytes and
+// no error, and would pass for an empty text whose encoding then replaces the output. On failure
+// returns false with errno telling why.
 bool ReadWhole(const std::string& name, std::string& data) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  data = buffer.str();
-  return !in.bad();
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const auto fail = [fd](int error) {
+    ::close(fd);
+    errno = error;
+    return false;
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return fail(errno);
+  if (S_ISDIR(info.st_mode)) return fail(EISDIR);
+  data.clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    data.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return true;
 }
 
 // Writes through a temporary file in the same folder and renames it into place, so a failed or
@@ -82,7 +103,8 @@ int Encode(const std::vector<std::string>& rest, bool raw, bool crlf) {
   if (rest.size() != 2) return Usage();
   std::string text;
   if (!ReadWhole(rest[0], text)) {
-    std::fprintf(stderr, "discmenu-coder: cannot read %s: %s\n", rest[0].c_str(), std::strerror(errno));
+    std::fprintf(stderr, "discmenu-coder: cannot read %s: %s\n", rest[0].c_str(),
+                 std::strerror(errno));
     return 1;
   }
   if (!raw) {
@@ -107,7 +129,8 @@ int Encode(const std::vector<std::string>& rest, bool raw, bool crlf) {
     return 1;
   }
   if (!WriteAtomically(rest[1], encoded)) {
-    std::fprintf(stderr, "discmenu-coder: cannot write %s: %s\n", rest[1].c_str(), std::strerror(errno));
+    std::fprintf(stderr, "discmenu-coder: cannot write %s: %s\n", rest[1].c_str(),
+                 std::strerror(errno));
     return 1;
   }
   return 0;
@@ -117,11 +140,13 @@ int Decode(const std::vector<std::string>& rest, bool raw) {
   if (rest.empty() || rest.size() > 2) return Usage();
   std::string encoded;
   if (!ReadWhole(rest[0], encoded)) {
-    std::fprintf(stderr, "discmenu-coder: cannot read %s: %s\n", rest[0].c_str(), std::strerror(errno));
+    std::fprintf(stderr, "discmenu-coder: cannot read %s: %s\n", rest[0].c_str(),
+                 std::strerror(errno));
     return 1;
   }
   if (encoded.size() > kDescriptionBufferSize)
-    std::fprintf(stderr, "discmenu-coder: warning: %s is larger than %zu bytes; the menu refuses it\n",
+    std::fprintf(stderr,
+                 "discmenu-coder: warning: %s is larger than %zu bytes; the menu refuses it\n",
                  rest[0].c_str(), kDescriptionBufferSize);
   std::string text = DecodeDescription(encoded);
   if (!raw) text = Utf8FromCp1251(text);
@@ -130,7 +155,8 @@ int Decode(const std::vector<std::string>& rest, bool raw) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (!WriteAtomically(rest[1], text)) {
-    std::fprintf(stderr, "discmenu-coder: cannot write %s: %s\n", rest[1].c_str(), std::strerror(errno));
+    std::fprintf(stderr, "discmenu-coder: cannot write %s: %s\n", rest[1].c_str(),
+                 std::strerror(errno));
     return 1;
   }
   return 0;
@@ -145,9 +171,12 @@ int Run(const std::vector<std::string>& args) {
   bool crlf = false;
   std::vector<std::string> rest;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--raw") raw = true;
-    else if (args[i] == "--crlf") crlf = true;
-    else rest.push_back(args[i]);
+    if (args[i] == "--raw")
+      raw = true;
+    else if (args[i] == "--crlf")
+      crlf = true;
+    else
+      rest.push_back(args[i]);
   }
   if (command == "encode") return Encode(rest, raw, crlf);
   if (command == "decode") return Decode(rest, raw);
