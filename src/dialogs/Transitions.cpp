@@ -175,10 +175,10 @@ void UnloadImagingLibrary() {
 
 bool ImagingLibraryLoaded() { return State().loaded; }
 
-void PrepareTransition(const QImage& picture, bool freeFirst) {
+void PrepareTransition(const QImage& picture, PreviousPicture previous) {
   RendererState& state = State();
   if (!state.loaded) return;
-  if (freeFirst && TransitionImageValid()) FreeTransitionImage();
+  if (previous == PreviousPicture::FreeFirst && TransitionImageValid()) FreeTransitionImage();
   if (picture.isNull()) return;
   // The renderer keeps a plain opaque copy, as a bitmap file of the picture would hold.
   state.image = picture.convertToFormat(QImage::Format_RGB32);

@@ -53,10 +53,13 @@ bool LoadImagingLibrary();
 void UnloadImagingLibrary();
 bool ImagingLibraryLoaded();
 
-// Keeps a copy of the picture as TransitionImage for the next transition. With freeFirst a
-// valid previous picture is freed first. Does nothing when the renderer is not loaded or the
-// picture is null; errors are ignored.
-void PrepareTransition(const QImage& picture, bool freeFirst);
+// What becomes of a picture prepared before: the dialog frees it first, the main window does not.
+enum class PreviousPicture { Keep, FreeFirst };
+
+// Keeps a copy of the picture as TransitionImage for the next transition, freeing a valid
+// previous picture first when asked. Does nothing when the renderer is not loaded or the picture
+// is null; errors are ignored.
+void PrepareTransition(const QImage& picture, PreviousPicture previous);
 
 // Reveals TransitionImage on the window with the given effect and returns when the picture is
 // complete (about kTransitionMilliseconds); pointer and key input wait until then. The mode

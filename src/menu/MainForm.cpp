@@ -94,7 +94,7 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
 }
 
 TMainForm::~TMainForm() {
-  if (Settings().BGSound) discmenu::StopBackgroundMusic(true);
+  if (Settings().BGSound) discmenu::StopBackgroundMusic(MusicStop::FadeOut);
   for (int id : loadedFonts_) QFontDatabase::removeApplicationFont(id);
   loadedFonts_.clear();
   components_.FreeAll();
@@ -147,8 +147,10 @@ void TMainForm::CreateComponents(const TComponentFactories& factories) {
 void TMainForm::AddProgramFonts() {
   // Fonts beside the program are available while the menu runs; they are not installed.
   std::vector<QString> fonts;
-  ListFiles(QStringFromNative(menu_->Paths.ProgramDir), QStringLiteral("*.ttf"), false, fonts,
-            false);
+  const bool recurse = false;
+  const bool listFolders = false;
+  ListFiles(QStringFromNative(menu_->Paths.ProgramDir), QStringLiteral("*.ttf"), recurse, fonts,
+            listFolders);
   for (const QString& font : fonts) {
     const std::optional<QByteArray> data = ReadRegularFile(font, kMaxFontBytes);
     if (!data) continue;
@@ -183,9 +185,9 @@ void TMainForm::ShowMainWindow() {
     if (settings.Animation && !LoadImagingLibrary()) settings.Animation = false;
     if (settings.Animation) {
       TransitionPending = false;  // the snapshot is painted plainly
-      PrepareTransition(grab().toImage(), false);
+      PrepareTransition(grab().toImage(), PreviousPicture::Keep);
       TransitionPending = true;
-      HideChildWindows(true);
+      HideChildWindows(kHideControls);
     }
     show();
     // A window that comes back from under another one or from the task bar is repainted from its
@@ -220,7 +222,7 @@ void TMainForm::RunPendingTransition() {
   DrawTransition(this, kOpeningEffects[static_cast<std::size_t>(std::rand()) % kOpeningEffects.size()],
                  kMainWindowTransitionMode);
   // Drawn or failed, the window shows its plain picture from here on.
-  HideChildWindows(false);
+  HideChildWindows(kShowControls);
   TransitionPending = false;
   FreeTransitionImage();
   update();
@@ -434,7 +436,7 @@ void TMainForm::StartBackgroundMusic() {
   discmenu::StartBackgroundMusic();
 }
 
-void TMainForm::StopBackgroundMusic(bool fade) { discmenu::StopBackgroundMusic(fade); }
+void TMainForm::StopBackgroundMusic(MusicStop stop) { discmenu::StopBackgroundMusic(stop); }
 
 void TMainForm::BeginScreenChange() {
   setCursor(Qt::ArrowCursor);

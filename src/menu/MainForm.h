@@ -134,7 +134,7 @@ class TMainForm : public QWidget,
   void Exit() override;
   void Help() override;
   void StartBackgroundMusic() override;
-  void StopBackgroundMusic(bool fade) override;
+  void StopBackgroundMusic(MusicStop stop) override;
   // Screen host.
   void BeginScreenChange() override;
   void EndScreenChange() override;

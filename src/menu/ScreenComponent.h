@@ -16,6 +16,10 @@
 
 namespace discmenu {
 
+// HideScreenControls / HideChildWindows: hide the child windows, or show them again.
+inline constexpr bool kHideControls = true;
+inline constexpr bool kShowControls = false;
+
 class TScreenComponent {
  public:
   virtual ~TScreenComponent() = default;

@@ -79,7 +79,7 @@ TEST_F(TransitionsTest, EachEffectRevealsThePictureAndLeavesTheWindowToItsOwnPai
     PictureWindow window(picture_);
     window.show();
     ASSERT_TRUE(LoadImagingLibrary());
-    PrepareTransition(picture_, false);
+    PrepareTransition(picture_, PreviousPicture::Keep);
     ASSERT_TRUE(TransitionImageValid());
 
     // The transition's clock moves a third of the way at each frame; a look at the window is
@@ -111,16 +111,16 @@ TEST_F(TransitionsTest, RefusesWhenThereIsNothingToDrawOrNowhereToDrawIt) {
   window.show();
 
   // Nothing is prepared before the renderer is loaded.
-  PrepareTransition(picture_, false);
+  PrepareTransition(picture_, PreviousPicture::Keep);
   EXPECT_FALSE(TransitionImageValid());
   EXPECT_FALSE(DrawTransition(&window, 5, 3));
 
   ASSERT_TRUE(LoadImagingLibrary());
   EXPECT_FALSE(DrawTransition(&window, 5, 3));  // no picture yet
-  PrepareTransition(QImage(), false);
+  PrepareTransition(QImage(), PreviousPicture::Keep);
   EXPECT_FALSE(TransitionImageValid());
 
-  PrepareTransition(picture_, false);
+  PrepareTransition(picture_, PreviousPicture::Keep);
   EXPECT_FALSE(DrawTransition(nullptr, 5, 3));
   PictureWindow hidden(picture_);
   EXPECT_FALSE(DrawTransition(&hidden, 5, 0));
@@ -138,13 +138,13 @@ TEST_F(TransitionsTest, RefusesWhenThereIsNothingToDrawOrNowhereToDrawIt) {
 
 TEST_F(TransitionsTest, FreeFirstReplacesThePreparedPicture) {
   ASSERT_TRUE(LoadImagingLibrary());
-  PrepareTransition(picture_, false);
+  PrepareTransition(picture_, PreviousPicture::Keep);
   const QImage other = TestPicture(QSize(40, 30));
-  PrepareTransition(other, true);
+  PrepareTransition(other, PreviousPicture::FreeFirst);
   ASSERT_TRUE(TransitionImageValid());
   EXPECT_EQ(TransitionImage().size(), QSize(40, 30));
   // Freeing first also frees when the new picture cannot be taken.
-  PrepareTransition(QImage(), true);
+  PrepareTransition(QImage(), PreviousPicture::FreeFirst);
   EXPECT_FALSE(TransitionImageValid());
 }
 
@@ -184,7 +184,7 @@ TEST_F(TransitionsTest, AFailingRendererLoadsButDrawsNothing) {
     PictureWindow window(picture_);
     window.show();
     ASSERT_TRUE(LoadImagingLibrary());
-    PrepareTransition(picture_, true);
+    PrepareTransition(picture_, PreviousPicture::FreeFirst);
     EXPECT_TRUE(TransitionImageValid());
     EXPECT_FALSE(DrawTransition(&window, 9, 3));
     EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("TransitionOverlay")), nullptr);

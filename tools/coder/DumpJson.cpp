@@ -237,7 +237,8 @@ int Dump(const std::string& directory) {
   }
   TDynamicStringArray lines;
   try {
-    if (ReadDescriptionFile(NativeFromQString(paths.NativePath(structName)), lines, true) ==
+    const bool lowerCase = true;  // as the menu reads it
+    if (ReadDescriptionFile(NativeFromQString(paths.NativePath(structName)), lines, lowerCase) ==
         DescriptionRead::TooLarge) {
       std::fprintf(stderr, "discmenu-coder: %s\n",
                    Utf8FromCp1251(DescriptionTooLargeMessage()).c_str());

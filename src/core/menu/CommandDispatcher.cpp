@@ -122,7 +122,7 @@ void TCommandDispatcher::RunCommand(const std::string& command, const std::strin
 void TCommandDispatcher::ToggleBackgroundMusic() {
   if (settings_.BGSound) {
     settings_.BGSound = false;
-    target_.StopBackgroundMusic(true);
+    target_.StopBackgroundMusic(MusicStop::FadeOut);
   } else {
     target_.CloseMusicPlayerDevice();
     // Starting sets the setting off again when the music cannot be played.

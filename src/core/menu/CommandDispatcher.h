@@ -16,6 +16,9 @@ namespace discmenu {
 
 class SettingsStore;
 
+// How background music stops: at once, or with its volume faded out first.
+enum class MusicStop { Immediately, FadeOut };
+
 // What commands act on. The component commands do nothing until their component exists.
 class TCommandTarget {
  public:
@@ -33,7 +36,7 @@ class TCommandTarget {
   virtual void GoToScreen(int screen, ElementKind kind, std::size_t index) = 0;
   // Background music.
   virtual void StartBackgroundMusic() = 0;
-  virtual void StopBackgroundMusic(bool fade) = 0;
+  virtual void StopBackgroundMusic(MusicStop stop) = 0;
   virtual void CloseMusicPlayerDevice() {}
 
   virtual void About() {}

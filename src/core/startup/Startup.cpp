@@ -49,8 +49,9 @@ TStartup RunStartup(const char* argv0, const std::vector<std::string>& parameter
 
   // A description that vanished or cannot be read ends start-up as a missing one does.
   TDynamicStringArray lines;
+  const bool lowerCase = true;
   try {
-    if (ReadDescriptionFile(NativeFromQString(paths.NativePath(structName)), lines, true) ==
+    if (ReadDescriptionFile(NativeFromQString(paths.NativePath(structName)), lines, lowerCase) ==
         DescriptionRead::TooLarge)
       return Ending(TStartup::Outcome::MessageThenEnd, {DescriptionTooLargeMessage()});
   } catch (const DescriptionIoError&) {
