@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -184,7 +185,7 @@ class TopWindowsTest : public ::testing::TestWithParam<bool> {
 
     if (WithWindowManager()) {
       const std::string openbox = FindProgram("openbox");
-      if (openbox.empty()) GTEST_SKIP() << "openbox is not installed";
+      ASSERT_FALSE(openbox.empty()) << "prerequisite missing: openbox (scripts/setup.sh installs it)";
       ASSERT_TRUE(
           windowManager_.Start({openbox, "--sm-disable"},
                                EnvironmentWith({{"DISPLAY", display_},
@@ -231,6 +232,19 @@ class TopWindowsTest : public ::testing::TestWithParam<bool> {
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
       return std::nullopt;
     return *static_cast<uint32_t*>(xcb_get_property_value(reply.get()));
+  }
+
+  // The atoms a window's _NET_WM_STATE holds.
+  std::vector<xcb_atom_t> NetWmState(xcb_window_t window) {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(conn_,
+                               xcb_get_property(conn_, 0, window, Atom("_NET_WM_STATE"),
+                                                XCB_ATOM_ATOM, 0, 64),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32) return {};
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
   }
 
   bool HasProperty(xcb_window_t window, const char* property) {
@@ -413,6 +427,37 @@ TEST_P(TopWindowsTest, ActivateShowsHiddenWindow) {
     return MapState(hidden) == XCB_MAP_STATE_VIEWABLE;
   }));
   EXPECT_TRUE(WaitUntil([&] { return Find("later") == std::optional<TopWindowId>(hidden); }));
+}
+
+// F1 shows the help window in its normal state: a maximised one is restored, not just raised.
+TEST_P(TopWindowsTest, MaximisedWindowIsShownInItsNormalState) {
+  const xcb_window_t w = MakeWindow({.netWmName = "maximised"});
+  const xcb_atom_t vert = Atom("_NET_WM_STATE_MAXIMIZED_VERT");
+  const xcb_atom_t horz = Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+  auto maximised = [&] {
+    const std::vector<xcb_atom_t> state = NetWmState(w);
+    return std::count(state.begin(), state.end(), vert) + std::count(state.begin(), state.end(), horz);
+  };
+  if (WithWindowManager()) {
+    // Ask the manager to maximise it, as a title-bar button would.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = Atom("_NET_WM_STATE");
+    event.data.data32[0] = 1;  // add
+    event.data.data32[1] = vert;
+    event.data.data32[2] = horz;
+    event.data.data32[3] = 2;  // from a pager
+    xcb_send_event(conn_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    ASSERT_TRUE(WaitUntil([&] { return maximised() == 2; })) << "openbox did not maximise it";
+  }
+  ASSERT_TRUE(ActivateTopWindow(w));
+  EXPECT_TRUE(WaitUntil([&] { return maximised() == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return MapState(w) == XCB_MAP_STATE_VIEWABLE; }));
+  if (WithWindowManager()) WaitActive(w);
 }
 
 TEST_P(TopWindowsTest, MinimisedWindowCountsAsVisibleAndIsRestored) {
