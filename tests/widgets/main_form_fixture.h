@@ -49,6 +49,8 @@ class MenuDisc {
   QRgb Screen(int screen, QSize size = QSize(200, 150));
   // A screen line that names a file that does not exist.
   void ScreenWithoutPicture(int screen);
+  // A line of the description as it stands, before the element lines.
+  void Line(const std::string& line) { elementLines_.push_back(line); }
 
   const std::string& Folder() const { return folder_; }
 

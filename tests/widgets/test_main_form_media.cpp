@@ -144,6 +144,23 @@ TEST_F(MainFormMediaTest, TruncatedAndWrongFormatPicturesAreSkippedWithoutHarm) 
   EXPECT_EQ(WindowPixel(button.rect.center()), background);
 }
 
+// Every "icon" key is loaded in turn, and one that does not load leaves the icon before it: a
+// later file name holding the word (icons\b1.bmp) must not take the menu's icon away.
+TEST_F(MainFormMediaTest, AnIconThatDoesNotLoadLeavesTheOneBefore) {
+  const QRgb colour = qRgb(10, 200, 30);
+  QImage icon(16, 16, QImage::Format_RGB32);
+  icon.fill(colour);
+  ASSERT_TRUE(icon.save(QString::fromStdString(Disc().Folder() + "/menu.png")));
+  Disc().Line("icon=menu.png");
+  Disc().Line("hint=see icons\\b1.bmp");
+  Disc().Screen(1);
+  TMainForm& form = Start();
+  ASSERT_EQ(form.Menu().Window.Icons.size(), 2u);
+  const QImage shown = form.windowIcon().pixmap(16).toImage();
+  ASSERT_FALSE(shown.isNull()) << "the menu has no icon";
+  EXPECT_EQ(shown.pixel(8, 8) & 0xFFFFFF, colour & 0xFFFFFF);
+}
+
 // A FIFO where a font or the first background is expected must not hang start-up: opening one for
 // reading waits for a writer for ever. Both are passed over like files that do not load.
 TEST_F(MainFormMediaTest, FifosBesideTheProgramAreSkipped) {
