@@ -33,6 +33,19 @@ class ScreenChangeScope {
   TScreenHost& host_;
 };
 
+// Whatever happens on the way, no requested change outlives the call that owns it: an exception
+// escaping a replay must not leave one behind for an unrelated later change to pick up.
+class ClearRequest {
+ public:
+  explicit ClearRequest(std::optional<TScreenNavigator::Request>& requested) : requested_(requested) {}
+  ~ClearRequest() { requested_.reset(); }
+  ClearRequest(const ClearRequest&) = delete;
+  ClearRequest& operator=(const ClearRequest&) = delete;
+
+ private:
+  std::optional<TScreenNavigator::Request>& requested_;
+};
+
 }  // namespace
 
 void TScreenNavigator::GoToScreen(int screen, ElementKind kind, std::size_t index) {
@@ -41,11 +54,13 @@ void TScreenNavigator::GoToScreen(int screen, ElementKind kind, std::size_t inde
     requested_ = Request{screen, kind, index};
     return;
   }
+  ClearRequest clear(requested_);
   ChangeScreen({screen, kind, index});
   FollowRequestedChanges();
 }
 
 void TScreenNavigator::ActivateFirstScreen(const std::function<void()>& createComponents) {
+  ClearRequest clear(requested_);
   {
     Restore<bool> activation(screenActivation_, true);
     if (createComponents) createComponents();
@@ -89,16 +104,12 @@ void TScreenNavigator::ReplaySwitches(int screen) {
 }
 
 void TScreenNavigator::FollowRequestedChanges() {
-  // Whatever happens on the way, no request outlives this call.
-  struct Clear {
-    std::optional<Request>& requested;
-    ~Clear() { requested.reset(); }
-  } clear{requested_};
   for (int chained = 0; requested_ && chained < kMaxChainedScreenChanges; ++chained) {
     const Request request = *requested_;
     requested_.reset();
     ChangeScreen(request);
   }
+  requested_.reset();
 }
 
 }  // namespace discmenu

@@ -59,12 +59,14 @@ class TScreenNavigator {
   // True while a screen's switch commands are being replayed.
   bool Replaying() const { return replaying_ > 0; }
 
- private:
+ public:
   struct Request {
     int screen;
     ElementKind kind;
     std::size_t index;
   };
+
+ private:
   void ChangeScreen(const Request& request);
   void ReplaySwitches(int screen);
   void FollowRequestedChanges();
