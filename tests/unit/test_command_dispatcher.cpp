@@ -137,8 +137,8 @@ class DispatcherTest : public ::testing::Test {
   NoSink sink_;
   TElementStates states_{screens_, sink_};
   RecordingTarget target_{settings_};
-  TCommandDispatcher dispatcher_{target_,      states_,       settings_, store_,
-                                 Cp1251Text("Меню"), "/disc/", "/media/cd/", 3};
+  TCommandDispatcher dispatcher_{target_,  states_,      settings_, store_, Cp1251Text("Меню"),
+                                 "/disc/", "/media/cd/", 3};
 };
 
 TEST_F(DispatcherTest, EachCommandReachesItsCall) {
@@ -200,7 +200,8 @@ TEST_F(DispatcherTest, ScreenNumbersInsideTheDescriptionOnly) {
       {"99999999999", ElementKind::Button, 0, {}},
       {"list", ElementKind::Button, 0, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Run(c.command, "", ClickSound::Play, c.kind, c.index), c.calls) << c.command;
+  for (const Case& c : cases)
+    EXPECT_EQ(Run(c.command, "", ClickSound::Play, c.kind, c.index), c.calls) << c.command;
 }
 
 TEST_F(DispatcherTest, ClickSoundRules) {
@@ -214,11 +215,23 @@ TEST_F(DispatcherTest, ClickSoundRules) {
   };
   const Case cases[] = {
       // The sound plays first, whatever the command turns out to be.
-      {"plays before the command", true, "click.wav", ClickSound::Play, "exit",
+      {"plays before the command",
+       true,
+       "click.wav",
+       ClickSound::Play,
+       "exit",
        {"sound /disc/click.wav", "exit"}},
-      {"plays for a command that does nothing", true, "sounds\\c.wav", ClickSound::Play, "openpl",
+      {"plays for a command that does nothing",
+       true,
+       "sounds\\c.wav",
+       ClickSound::Play,
+       "openpl",
        {"sound /disc/sounds\\c.wav"}},
-      {"plays for a screen that does not exist", true, "c.wav", ClickSound::Play, "9",
+      {"plays for a screen that does not exist",
+       true,
+       "c.wav",
+       ClickSound::Play,
+       "9",
        {"sound /disc/c.wav"}},
       {"sounds off in the settings", false, "click.wav", ClickSound::Play, "exit", {"exit"}},
       {"no sound", true, "no", ClickSound::Play, "exit", {"exit"}},

@@ -109,10 +109,9 @@ TMenuScreens Screens() {
       {Button(10, 10, 50, 30, "b0", "b0.wav"), Button(60, 10, 100, 30, "b1", "no")},
       {Button(10, 10, 50, 50, "ob0", ""), Button(30, 30, 70, 70, "ob1", "")},
       {Button(10, 10, 50, 50, "tofirst", ""), Button(30, 30, 70, 70, "under", "")}};
-  screens.SingleSwitchesByScreen = {
-      {Single(10, 40, 50, 60, false, "s0up", "s0down"),
-       Single(60, 40, 100, 60, true, "s1up", "s1down")},
-      {Single(40, 40, 80, 80, false, "os0up", "os0down")}};
+  screens.SingleSwitchesByScreen = {{Single(10, 40, 50, 60, false, "s0up", "s0down"),
+                                     Single(60, 40, 100, 60, true, "s1up", "s1down")},
+                                    {Single(40, 40, 80, 80, false, "os0up", "os0down")}};
   screens.GroupSwitchesByScreen = {
       {Grouped(10, 70, 50, 90, 1, true, "g0"), Grouped(60, 70, 100, 90, 1, false, "g1"),
        Grouped(110, 70, 150, 90, 2, true, "g2"), Grouped(160, 70, 200, 90, 2, false, "g3")}};
@@ -140,7 +139,8 @@ struct Case {
 // What screen 0 looks like untouched: the switches that are on.
 const std::vector<std::string> kOnSwitches = {"S1 fn4", "G0 fn4", "G2 fn4"};
 
-std::vector<std::string> With(std::vector<std::string> first, const std::vector<std::string>& rest) {
+std::vector<std::string> With(std::vector<std::string> first,
+                              const std::vector<std::string>& rest) {
   first.insert(first.end(), rest.begin(), rest.end());
   return first;
 }
@@ -188,7 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
              {"B0 fn2", "B0 fn1"},
              kOnSwitches},
         Case{"HoverButton", 0, {Move(30, 20)}, {"B0 fn2"}, With({"B0 fn2"}, kOnSwitches)},
-        Case{"EdgeIsOutside", 0, {Move(10, 20), Move(30, 30), Down(50, 20)}, {"(background)"},
+        Case{"EdgeIsOutside",
+             0,
+             {Move(10, 20), Move(30, 30), Down(50, 20)},
+             {"(background)"},
              kOnSwitches},
         Case{"ClickButton",
              0,
@@ -308,8 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OverlapClick",
              1,
              {Move(45, 45), Down(45, 45), Up(45, 45)},
-             {"B0 fn2", "B1 fn2", "S0 fn2", "B0 fn3", "B0 fn2", "run ob0  B0", "B1 fn1",
-              "S0 fn2"},
+             {"B0 fn2", "B1 fn2", "S0 fn2", "B0 fn3", "B0 fn2", "run ob0  B0", "B1 fn1", "S0 fn2"},
              {"B0 fn2", "B1 fn2", "S0 fn2"}},
         // Pressed again and again without a release: the next button, then the switch.
         Case{"OverlapRepeatedPresses",
@@ -321,8 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OverlapReleaseRunsEveryHeldButton",
              1,
              {Move(45, 45), Down(45, 45), Down(45, 45), Up(45, 45)},
-             {"B0 fn2", "B1 fn2", "S0 fn2", "B0 fn3", "B1 fn3", "B0 fn2", "run ob0  B0",
-              "B1 fn2", "run ob1  B1", "S0 fn2"},
+             {"B0 fn2", "B1 fn2", "S0 fn2", "B0 fn3", "B1 fn3", "B0 fn2", "run ob0  B0", "B1 fn2",
+              "run ob1  B1", "S0 fn2"},
              {"B0 fn2", "B1 fn2", "S0 fn2"}},
         // A command that changes the screen: the release goes on with the buttons of the
         // screen it began on but draws none of them on the new screen, where the switch under
@@ -375,10 +377,11 @@ TEST(ElementStates, MarksSurviveAScreenChangeAndClearForTheSender) {
   EXPECT_TRUE(states.RepaintLooks(7).empty());
 
   states.Reset();
-  EXPECT_EQ(states.RepaintLooks(0),
-            (std::vector<TElementLook>{{ElementKind::SingleSwitch, 1, ElementPicture::OnNotHighlighted},
-                                       {ElementKind::GroupSwitch, 0, ElementPicture::OnNotHighlighted},
-                                       {ElementKind::GroupSwitch, 2, ElementPicture::OnNotHighlighted}}));
+  EXPECT_EQ(
+      states.RepaintLooks(0),
+      (std::vector<TElementLook>{{ElementKind::SingleSwitch, 1, ElementPicture::OnNotHighlighted},
+                                 {ElementKind::GroupSwitch, 0, ElementPicture::OnNotHighlighted},
+                                 {ElementKind::GroupSwitch, 2, ElementPicture::OnNotHighlighted}}));
 }
 
 TEST(ElementStates, OnAnyElementUsesTheStrictHitTest) {
@@ -391,8 +394,7 @@ TEST(ElementStates, OnAnyElementUsesTheStrictHitTest) {
   } cases[] = {{30, 20, true},  {11, 11, true},  {10, 20, false}, {50, 20, false},
                {30, 10, false}, {30, 30, false}, {30, 50, true},  {180, 80, true},
                {5, 5, false},   {-1, -1, false}, {55, 20, false}};
-  for (const auto& c : cases)
-    EXPECT_EQ(states.OnAnyElement(c.x, c.y), c.on) << c.x << "," << c.y;
+  for (const auto& c : cases) EXPECT_EQ(states.OnAnyElement(c.x, c.y), c.on) << c.x << "," << c.y;
   // Nothing of it drew anything.
   EXPECT_TRUE(sink.records.empty());
 }

@@ -57,9 +57,7 @@ class RecordingHost : public TScreenHost {
   void ComponentsScreenChanged(int screen) override {
     log_.Add("components " + std::to_string(screen));
   }
-  void HtmlFramesScreenChanged(int screen) override {
-    log_.Add("html " + std::to_string(screen));
-  }
+  void HtmlFramesScreenChanged(int screen) override { log_.Add("html " + std::to_string(screen)); }
   void PaintScreen() override { log_.Add("paint"); }
 
  private:
@@ -164,10 +162,10 @@ TEST(ScreenNavigator, OneChangeInOrder) {
   menu.navigator.GoToScreen(1, ElementKind::Button, 0);
   // Each switch's command for its state, without a sound, while the screen is activated; the
   // HTML frames learn of the change inside the activation too, the other steps outside it.
-  EXPECT_EQ(menu.log.lines, (std::vector<std::string>{
-                                "begin", "build 1", "components 1", "html 1 [activation]",
-                                "run a [activation] [replay]", "run b [activation] [replay]",
-                                "run c [activation] [replay]", "paint", "end"}));
+  EXPECT_EQ(menu.log.lines,
+            (std::vector<std::string>{"begin", "build 1", "components 1", "html 1 [activation]",
+                                      "run a [activation] [replay]", "run b [activation] [replay]",
+                                      "run c [activation] [replay]", "paint", "end"}));
   EXPECT_EQ(menu.screens.CurrentScreen, 1);
   EXPECT_FALSE(menu.navigator.ScreenActivation());
   EXPECT_FALSE(menu.navigator.Replaying());
@@ -202,11 +200,10 @@ TEST(ScreenNavigator, ScreensOutsideTheDescriptionAreIgnored) {
 TEST(ScreenNavigator, StartUpActivatesTheFirstScreenAndFollowsItsRequest) {
   Menu menu(ScreensWithSingles({{Single("run=first"), Single("2")}, {Single("run=second")}}));
   menu.navigator.ActivateFirstScreen([&] { menu.log.Add("create components"); });
-  EXPECT_EQ(menu.log.lines,
-            (std::vector<std::string>{"create components [activation]",
-                                      "run first [activation] [replay]", "begin", "build 1",
-                                      "components 1", "html 1 [activation]",
-                                      "run second [activation] [replay]", "paint", "end"}));
+  EXPECT_EQ(menu.log.lines, (std::vector<std::string>{
+                                "create components [activation]", "run first [activation] [replay]",
+                                "begin", "build 1", "components 1", "html 1 [activation]",
+                                "run second [activation] [replay]", "paint", "end"}));
   EXPECT_EQ(menu.screens.CurrentScreen, 1);
   EXPECT_FALSE(menu.navigator.ScreenActivation());
 }

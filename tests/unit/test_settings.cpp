@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "core/description/MenuPasses.h"
-#include "core/settings/Settings.h"
 #include "core/platform/TextCodec.h"
+#include "core/settings/Settings.h"
 
 namespace discmenu {
 namespace {
@@ -45,7 +45,8 @@ class SettingsTest : public ::testing::Test {
     ASSERT_TRUE(store_.WriteValue(HKCU, kKey, name, value)) << store_.LastError();
   }
   void Load(std::size_t lists, bool pictures) {
-    loaded_ = LoadSettings(store_, title_, lists, pictures ? images_ : TDynamicImageArray{}, texts_);
+    loaded_ =
+        LoadSettings(store_, title_, lists, pictures ? images_ : TDynamicImageArray{}, texts_);
   }
 
   QTemporaryDir temp_;
@@ -92,8 +93,8 @@ TEST_F(SettingsTest, FirstStartWritesTheDefaultsUnderTheirFlags) {
     EXPECT_EQ(StoredValues(), c.expected);
     EXPECT_EQ(loaded_.PlayerPresent, c.lists > 0);
     EXPECT_EQ(loaded_.PicturesPresent, c.pictures);
-    EXPECT_TRUE(loaded_.Settings.Clip && loaded_.Settings.Wav && loaded_.Settings.BGSound && loaded_.Settings.Animation &&
-                loaded_.Settings.Hint);
+    EXPECT_TRUE(loaded_.Settings.Clip && loaded_.Settings.Wav && loaded_.Settings.BGSound &&
+                loaded_.Settings.Animation && loaded_.Settings.Hint);
     // Fields left unread by their flag stay at zero.
     EXPECT_EQ(loaded_.Settings.AutoStartPlayer, c.lists > 0);
     EXPECT_EQ(loaded_.Settings.PlayingCyclic, c.lists > 0);

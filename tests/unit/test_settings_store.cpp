@@ -322,8 +322,7 @@ TEST_F(SettingsStoreTest, AStoreLockedByAnotherProgramFailsCleanly) {
     SettingsStore other;
     EXPECT_FALSE(other.Open(Dir()));
     EXPECT_FALSE(other.IsOpen());
-    EXPECT_NE(other.LastError().find("database is locked"), std::string::npos)
-        << other.LastError();
+    EXPECT_NE(other.LastError().find("database is locked"), std::string::npos) << other.LastError();
   }
 
   // Once the other program lets go, the store works and holds nothing of the failed write.

@@ -163,9 +163,9 @@ TEST(ExpandDrive, TheDriveRootKeepsItsNativeBytes) {
   // A disc mounted under a name windows-1251 cannot write: the root goes in byte for byte and
   // the description's text around it stays windows-1251.
   const std::string root = "/media/\xE7\x94\xA8\xE6\x88\xB7/";  // "用户" in UTF-8
-  EXPECT_EQ(ExpandDrive(Cp1251Text("<cd>музыка\\a.mp3"), root),
-            root + Cp1251Text("музыка\\a.mp3"));
-  EXPECT_EQ(FirstArgument(Cp1251Text("run=<cd>игра.exe=<cd>"), root), root + Cp1251Text("игра.exe"));
+  EXPECT_EQ(ExpandDrive(Cp1251Text("<cd>музыка\\a.mp3"), root), root + Cp1251Text("музыка\\a.mp3"));
+  EXPECT_EQ(FirstArgument(Cp1251Text("run=<cd>игра.exe=<cd>"), root),
+            root + Cp1251Text("игра.exe"));
   EXPECT_EQ(SecondArgument("run=x=<cd>y", root), root + "y");
 }
 
