@@ -72,14 +72,14 @@ void BM_DecodeAndSplit(benchmark::State& state) {
 BENCHMARK(BM_DecodeAndSplit);
 
 void BM_WindowAndElementPasses(benchmark::State& state) {
-  FixBasePaths("/disc/discmenu");
+  const TBasePaths paths = TBasePaths::ForDiscFolder("/disc");
   const auto lines = SplitDescriptionLines(DescriptionText(64 * 1024), true);
   std::size_t elements = 0;
   for (auto _ : state) {
     TWindowSettings window;
     TMenuElements model;
-    WindowSettingsPass(lines, window);
-    ElementPass(lines, window, model);
+    WindowSettingsPass(lines, paths, window);
+    ElementPass(lines, window, paths, model);
     elements = model.Text.size();
     for (const auto& s : model.ButtonsByScreen) elements += s.size();
     for (const auto& s : model.SingleSwitchesByScreen) elements += s.size();

@@ -62,6 +62,18 @@ void CheckValue(const std::string& value) {
   Check(value.find(';') == std::string::npos, "value holds a delimiter");
 }
 
+// The base paths every run uses: ProgramDir and DriveRoot with native bytes windows-1251 cannot
+// write, as a disc mounted below such a folder has them.
+const TBasePaths& Paths() {
+  static const TBasePaths paths = [] {
+    TBasePaths p;
+    p.ProgramDir = "/disc/\xE7\x94\xA8/";
+    p.DriveRoot = "/media/cd/";
+    return p;
+  }();
+  return paths;
+}
+
 void ParsersOnLine(const TDynamicStringArray& lines, std::size_t i, Positions& positions) {
   const std::string& line = lines[i];
   const std::size_t starts[] = {1,
@@ -75,13 +87,13 @@ void ParsersOnLine(const TDynamicStringArray& lines, std::size_t i, Positions& p
     CheckValue(ReadValue(line, start));
     Check(ReadColor(line, start) <= 0xFFFFFFu, "colour beyond 24 bits");
   }
-  ExpandDrive(line);
-  FirstArgument(line);
-  SecondArgument(line);
+  ExpandDrive(line, Paths().DriveRoot);
+  FirstArgument(line, Paths().DriveRoot);
+  SecondArgument(line, Paths().DriveRoot);
 
   std::size_t current = i;
   std::vector<std::string> items;
-  ReadList(lines, current, items);
+  ReadList(lines, current, items, Paths().DriveRoot);
   Check(current >= i && current < lines.size(), "list left the lines");
   for (const auto& item : items) Check(!item.empty(), "empty list item");
 
@@ -119,10 +131,10 @@ void RunText(const std::string& text, Positions& positions) {
     Check(joined + 2 * (lines.size() - 1) == text.size(), "lines do not cover the text");
 
     TWindowSettings window;
-    WindowSettingsPass(lines, window);
+    WindowSettingsPass(lines, Paths(), window);
     Check(window.Outline.size() <= kOutlinePointStore, "window outline beyond the point store");
     TMenuElements elements;
-    ElementPass(lines, window, elements);
+    ElementPass(lines, window, Paths(), elements);
     CheckElements(elements);
 
     // Lists and outlines run on over the following lines: start them on a bounded number of
@@ -158,13 +170,6 @@ void RunText(const std::string& text, Positions& positions) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The reader refuses larger files before decoding anything.
   if (size > kDescriptionBufferSize) return 0;
-  static const bool initialised = [] {
-    ProgramDir = "/disc/";
-    DriveRoot = "/media/cd/";
-    return true;
-  }();
-  (void)initialised;
-
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   Positions positions{input};
 

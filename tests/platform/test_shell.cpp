@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/platform/Paths.h"
+#include "core/platform/TextCodec.h"
 #include "platform/Shell.h"
 
 namespace discmenu {
@@ -68,10 +69,9 @@ class ShellTest : public testing::Test {
     ASSERT_TRUE(temp_.isValid());
     root_ = QFileInfo(temp_.path()).canonicalFilePath();
     savedFolder_ = QDir::currentPath();
-    savedDriveRoot_ = DriveRoot;
     const char* path = std::getenv("PATH");
     savedPath_ = path ? path : "";
-    DriveRoot = root_.toStdString() + "/";
+    paths_.DriveRoot = NativeFromQString(root_) + "/";
 
     ASSERT_TRUE(QDir(root_).mkpath(QStringLiteral("Setup")));
     ASSERT_TRUE(QDir(root_).mkpath(QStringLiteral("bin")));
@@ -82,7 +82,6 @@ class ShellTest : public testing::Test {
 
   void TearDown() override {
     QDir::setCurrent(savedFolder_);
-    DriveRoot = savedDriveRoot_;
     ::setenv("PATH", savedPath_.c_str(), 1);
   }
 
@@ -91,7 +90,7 @@ class ShellTest : public testing::Test {
   QTemporaryDir temp_;
   QString root_;
   QString savedFolder_;
-  std::string savedDriveRoot_;
+  TBasePaths paths_;
   std::string savedPath_;
 };
 
@@ -101,15 +100,34 @@ TEST_F(ShellTest, RunsAProgramWithItsParametersInTheFolderSetBeforehand) {
 
   // The command names the program as a description does: drive letter, backslashes, lower case.
   const std::string file = "d:\\setup\\run.sh";
-  ASSERT_TRUE(SetCurrentFolderFromFile(file));
+  ASSERT_TRUE(SetCurrentFolderFromFile(paths_, file));
   EXPECT_EQ(QDir::currentPath(), root_ + "/Setup");
-  ASSERT_TRUE(ShellOpen(file, "/s  \"two words\" ;$HOME"));
+  ASSERT_TRUE(ShellOpen(paths_, file, "/s  \"two words\" ;$HOME"));
 
   const auto lines = WaitForRecord(record);
   ASSERT_TRUE(lines.has_value()) << "the program did not run";
   // Quotes group words, and nothing is expanded by a shell.
   EXPECT_EQ(*lines, (QStringList{root_ + "/Setup", "/s", "two words", ";$HOME"}));
   EXPECT_FALSE(QFileInfo::exists(OpenerRecord()));
+}
+
+TEST_F(ShellTest, RunsAProgramBelowAFolderWindows1251CannotWrite) {
+  // The disc is mounted below a folder named in characters the code page lacks; the command's
+  // own text (file name and parameters) is windows-1251.
+  const QString disc = root_ + QStringLiteral("/用户/Disc");
+  ASSERT_TRUE(QDir(root_).mkpath(QStringLiteral("用户/Disc/Setup")));
+  const QString record = root_ + "/program.txt";
+  WriteFile(disc + "/Setup/Run.sh", RecorderScript(record), true);
+  paths_.ProgramDir = NativeFromQString(disc) + "/";
+
+  const std::string file = paths_.ProgramDir + "setup\\run.sh";
+  ASSERT_TRUE(SetCurrentFolderFromFile(paths_, file));
+  EXPECT_EQ(QDir::currentPath(), disc + "/Setup");
+  ASSERT_TRUE(ShellOpen(paths_, file, Cp1251Text("/s \"мой файл\"")));
+
+  const auto lines = WaitForRecord(record);
+  ASSERT_TRUE(lines.has_value()) << "the program did not run";
+  EXPECT_EQ(*lines, (QStringList{disc + "/Setup", "/s", QStringLiteral("мой файл")}));
 }
 
 TEST_F(ShellTest, DocumentsAndAddressesGoToTheDesktopOpener) {
@@ -130,35 +148,35 @@ TEST_F(ShellTest, DocumentsAndAddressesGoToTheDesktopOpener) {
     QFile::remove(OpenerRecord());
     WriteFile(root_ + "/Setup/" + c.name, c.content, c.executable);
     const std::string file = WindowsStyle(root_ + "/setup/" + QString(c.name).toLower());
-    ASSERT_TRUE(ShellOpen(file, "/ignored"));
+    ASSERT_TRUE(ShellOpen(paths_, file, "/ignored"));
     const auto lines = WaitForRecord(OpenerRecord());
     ASSERT_TRUE(lines.has_value()) << "the opener was not started";
     EXPECT_EQ(*lines, (QStringList{QDir::currentPath(), root_ + "/Setup/" + c.name}));
   }
 
   QFile::remove(OpenerRecord());
-  ASSERT_TRUE(ShellOpen("http://example.com/Page.htm", ""));
+  ASSERT_TRUE(ShellOpen(paths_, "http://example.com/Page.htm", ""));
   const auto lines = WaitForRecord(OpenerRecord());
   ASSERT_TRUE(lines.has_value());
   EXPECT_EQ(lines->value(1), QStringLiteral("http://example.com/Page.htm"));
 }
 
 TEST_F(ShellTest, AMissingFileOpensNothing) {
-  EXPECT_FALSE(ShellOpen("d:\\setup\\missing.exe", "/s"));
-  EXPECT_FALSE(ShellOpen("", ""));
+  EXPECT_FALSE(ShellOpen(paths_, "d:\\setup\\missing.exe", "/s"));
+  EXPECT_FALSE(ShellOpen(paths_, "", ""));
   EXPECT_FALSE(QFileInfo::exists(OpenerRecord()));
 }
 
 TEST_F(ShellTest, CurrentFolderChangesOnlyForANameWithAFolder) {
   ASSERT_TRUE(QDir::setCurrent(root_ + "/bin"));
-  EXPECT_FALSE(SetCurrentFolderFromFile("setup.exe"));
+  EXPECT_FALSE(SetCurrentFolderFromFile(paths_, "setup.exe"));
   EXPECT_EQ(QDir::currentPath(), root_ + "/bin");
-  EXPECT_FALSE(SetCurrentFolderFromFile("d:\\nowhere\\setup.exe"));
+  EXPECT_FALSE(SetCurrentFolderFromFile(paths_, "d:\\nowhere\\setup.exe"));
   EXPECT_EQ(QDir::currentPath(), root_ + "/bin");
 
-  EXPECT_TRUE(SetCurrentFolderFromFile("d:setup.exe"));  // the drive's root
+  EXPECT_TRUE(SetCurrentFolderFromFile(paths_, "d:setup.exe"));  // the drive's root
   EXPECT_EQ(QDir::currentPath(), root_);
-  EXPECT_TRUE(SetCurrentFolderFromFile(WindowsStyle(root_) + "/SETUP/x.exe"));
+  EXPECT_TRUE(SetCurrentFolderFromFile(paths_, WindowsStyle(root_) + "/SETUP/x.exe"));
   EXPECT_EQ(QDir::currentPath(), root_ + "/Setup");
 }
 

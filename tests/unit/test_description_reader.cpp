@@ -12,7 +12,6 @@
 
 #include "core/description/DescriptionReader.h"
 #include "core/platform/TextCodec.h"
-#include "core/platform/UiHooks.h"
 
 namespace discmenu {
 namespace {
@@ -206,15 +205,7 @@ TEST(SplitDescriptionLines, LowerCasingTouchesOnlyAToZ) {
 
 class ReadDescriptionFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    ResetTerminationRequest();
-    SetShowMessageHook([this](const std::string& text) { messages_.push_back(text); });
-  }
-  void TearDown() override {
-    SetShowMessageHook(nullptr);
-    ResetTerminationRequest();
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
   std::string Write(const std::string& name, const std::string& data) {
     const std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
     std::ofstream out(path, std::ios::binary);
@@ -223,25 +214,22 @@ class ReadDescriptionFileTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  std::vector<std::string> messages_;
 };
 
 TEST_F(ReadDescriptionFileTest, ReadsDecodesAndSplits) {
   const std::string text = Cp1251Text("Title=Меню\r\nVX=10;vy=20\r\n");
   const std::string path = Write("Struct.cfs", EncodeDescription(text));
   TDynamicStringArray lines = {"stale"};
-  ASSERT_TRUE(ReadDescriptionFile(path, lines, true));
+  ASSERT_EQ(ReadDescriptionFile(path, lines, true), DescriptionRead::Lines);
   EXPECT_EQ(lines, (TDynamicStringArray{Cp1251Text("title=Меню"), "vx=10;vy=20", ""}));
-  ASSERT_TRUE(ReadDescriptionFile(path, lines, false));
+  ASSERT_EQ(ReadDescriptionFile(path, lines, false), DescriptionRead::Lines);
   EXPECT_EQ(lines, (TDynamicStringArray{Cp1251Text("Title=Меню"), "VX=10;vy=20", ""}));
-  EXPECT_TRUE(messages_.empty());
-  EXPECT_FALSE(TerminationRequested());
 }
 
 TEST_F(ReadDescriptionFileTest, EmptyFileGivesOneEmptyLine) {
   const std::string path = Write("Empty.cfs", "");
   TDynamicStringArray lines;
-  ASSERT_TRUE(ReadDescriptionFile(path, lines, true));
+  ASSERT_EQ(ReadDescriptionFile(path, lines, true), DescriptionRead::Lines);
   EXPECT_EQ(lines, TDynamicStringArray{""});
 }
 
@@ -255,31 +243,30 @@ TEST_F(ReadDescriptionFileTest, FileOfExactlyTheBufferSizeIsAccepted) {
   ASSERT_EQ(encoded.size(), kDescriptionBufferSize);
   const std::string path = Write("Big.cfs", encoded);
   TDynamicStringArray lines;
-  ASSERT_TRUE(ReadDescriptionFile(path, lines, false));
+  ASSERT_EQ(ReadDescriptionFile(path, lines, false), DescriptionRead::Lines);
   ASSERT_EQ(lines.size(), (65536u - 4) / 4 + 1);
   EXPECT_EQ(lines.front(), "ab");
   EXPECT_EQ(lines.back(), "tail");
-  EXPECT_TRUE(messages_.empty());
-  EXPECT_FALSE(TerminationRequested());
 }
 
-TEST_F(ReadDescriptionFileTest, LargerFileShowsTheSizeMessageAndRequestsTermination) {
+TEST_F(ReadDescriptionFileTest, LargerFileIsRefusedAsTooLarge) {
+  // The reader only reports it; start-up shows the size message and ends.
   const std::string path = Write("Huge.cfs", std::string(kDescriptionBufferSize + 1, 'x'));
   TDynamicStringArray lines = {"stale", "lines"};
-  EXPECT_FALSE(ReadDescriptionFile(path, lines, true));
+  EXPECT_EQ(ReadDescriptionFile(path, lines, true), DescriptionRead::TooLarge);
   EXPECT_TRUE(lines.empty());
-  EXPECT_TRUE(TerminationRequested());
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0], Cp1251Text("Размер файла больше 131072 байт и он не вошел в буфер."
-                                     "Уменьшить размер файла, либо звонить в офис."));
+}
+
+TEST(DescriptionTooLargeMessage, NamesTheBufferSize) {
+  EXPECT_EQ(DescriptionTooLargeMessage(),
+            Cp1251Text("Размер файла больше 131072 байт и он не вошел в буфер."
+                       "Уменьшить размер файла, либо звонить в офис."));
 }
 
 TEST_F(ReadDescriptionFileTest, MissingFileRaisesAnIoError) {
   TDynamicStringArray lines;
   EXPECT_THROW(ReadDescriptionFile(dir_.filePath("Gone.cfs").toStdString(), lines, true),
                DescriptionIoError);
-  EXPECT_TRUE(messages_.empty());
-  EXPECT_FALSE(TerminationRequested());
 }
 
 TEST_F(ReadDescriptionFileTest, FolderInsteadOfFileRaisesAnIoError) {

@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -69,38 +68,26 @@ struct Stray {
 class InstanceGuardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = {ProgramDir, DriveRoot, SystemDir, WindowsDir, TempDir};
-    if (const char* tmp = std::getenv("TMPDIR")) savedTmpdir_ = tmp;
     std::string pattern = (fs::temp_directory_path() / "guard-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
-    ::setenv("TMPDIR", root_.c_str(), 1);
-    FixBasePaths("/proc/self/exe");
     tempDir_ = root_ / ("discmenu-" + std::to_string(::getuid()));
+    nativeTempDir_ = tempDir_.string() + "/";
   }
   void TearDown() override {
-    if (savedTmpdir_)
-      ::setenv("TMPDIR", savedTmpdir_->c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-    ProgramDir = saved_[0];
-    DriveRoot = saved_[1];
-    SystemDir = saved_[2];
-    WindowsDir = saved_[3];
-    TempDir = saved_[4];
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
 
   // Starts a child that takes the guard for `title` and then waits to be killed. Answers what
   // the child's AcquireInstanceGuard said.
-  static std::optional<bool> HoldInChild(const std::string& title, Child& child) {
+  std::optional<bool> HoldInChild(const std::string& title, Child& child) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
     child.pid = ::fork();
     if (child.pid == 0) {
       ::close(fds[0]);
-      const char result = AcquireInstanceGuard(title) ? '1' : '0';
+      const char result = AcquireInstanceGuard(title, nativeTempDir_) ? '1' : '0';
       (void)!::write(fds[1], &result, 1);
       for (;;) ::pause();
     }
@@ -113,10 +100,10 @@ class InstanceGuardTest : public ::testing::Test {
   }
 
   // Asks in a fresh process (so this test process never holds a guard itself).
-  static std::optional<bool> ProbeInChild(const std::string& title) {
+  std::optional<bool> ProbeInChild(const std::string& title) {
     Child child;
     child.pid = ::fork();
-    if (child.pid == 0) ::_exit(AcquireInstanceGuard(title) ? 0 : 1);
+    if (child.pid == 0) ::_exit(AcquireInstanceGuard(title, nativeTempDir_) ? 0 : 1);
     int status = 0;
     if (::waitpid(child.pid, &status, 0) != child.pid) return std::nullopt;
     child.pid = -1;
@@ -124,10 +111,10 @@ class InstanceGuardTest : public ::testing::Test {
     return WEXITSTATUS(status) == 0;
   }
 
-  std::array<std::string, 5> saved_;
-  std::optional<std::string> savedTmpdir_;
   fs::path root_;
   fs::path tempDir_;
+  // The private temp folder as the base paths give it (it does not exist yet).
+  std::string nativeTempDir_;
 };
 
 struct TitlePair {
@@ -162,6 +149,25 @@ INSTANTIATE_TEST_SUITE_P(
         TitlePair{"EmptyDiffersFromOthers", "", " ", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(InstanceGuardTest, ASecondCallInTheSameProcessAnswersAsAnotherCopyWould) {
+  // In a child, so that this test process never holds a guard itself: the first call takes the
+  // guard, the second for the same title is refused, another title is free.
+  Child child;
+  child.pid = ::fork();
+  ASSERT_GE(child.pid, 0);
+  if (child.pid == 0) {
+    const int code = (AcquireInstanceGuard("menu", nativeTempDir_) ? 1 : 0) |
+                     (AcquireInstanceGuard("menu", nativeTempDir_) ? 2 : 0) |
+                     (AcquireInstanceGuard("other", nativeTempDir_) ? 4 : 0);
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+  child.pid = -1;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1 | 4);
+}
+
 TEST_F(InstanceGuardTest, ProgramStartedByTheHolderDoesNotKeepTheGuard) {
   const std::string title = Cp1251Text("Помощь по диску");
   Child holder;
@@ -172,7 +178,7 @@ TEST_F(InstanceGuardTest, ProgramStartedByTheHolderDoesNotKeepTheGuard) {
   ASSERT_GE(holder.pid, 0);
   if (holder.pid == 0) {
     ::close(fds[0]);
-    if (!AcquireInstanceGuard(title)) ::_exit(1);
+    if (!AcquireInstanceGuard(title, nativeTempDir_)) ::_exit(1);
     // The exec pipe's write end closes when exec succeeds: EOF on it means the program runs.
     int execPipe[2];
     if (::pipe2(execPipe, O_CLOEXEC) != 0) ::_exit(1);

@@ -25,25 +25,20 @@ std::string W(const char* utf8) { return Cp1251Text(utf8); }
 
 class PassTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedProgramDir_ = ProgramDir;
-    savedDriveRoot_ = DriveRoot;
-    ProgramDir = "/disc/";
-    DriveRoot = "/media/cd/";
+  TBasePaths Paths() const {
+    TBasePaths paths;
+    paths.ProgramDir = "/disc/";
+    paths.DriveRoot = "/media/cd/";
+    return paths;
   }
-  void TearDown() override {
-    ProgramDir = savedProgramDir_;
-    DriveRoot = savedDriveRoot_;
-  }
-
   TWindowSettings Window(const std::vector<std::string>& utf8Lines) {
     TWindowSettings window;
-    WindowSettingsPass(Lines(utf8Lines), window);
+    WindowSettingsPass(Lines(utf8Lines), Paths(), window);
     return window;
   }
   TMenuElements Elements(const std::vector<std::string>& utf8Lines) {
     TMenuElements elements;
-    ElementPass(Lines(utf8Lines), system_, elements);
+    ElementPass(Lines(utf8Lines), system_, Paths(), elements);
     return elements;
   }
 
@@ -55,10 +50,6 @@ class PassTest : public ::testing::Test {
     w.CloseButton.hint = "close";
     return w;
   }();
-
- private:
-  std::string savedProgramDir_;
-  std::string savedDriveRoot_;
 };
 
 std::vector<std::string> Hints(const TDynamicBtnArray& buttons) {
@@ -98,8 +89,7 @@ TEST_F(PassTest, WindowPassReadsAllTenKeys) {
   EXPECT_EQ(w.HelpHeight, 480);
   EXPECT_EQ(w.HelpFile, "/media/cd/help\\index.htm");
   EXPECT_EQ(w.StartClipBackdrop, "yes");
-  EXPECT_EQ(w.Icon, "menu.ico");
-  EXPECT_TRUE(w.IconGiven);
+  EXPECT_EQ(w.Icons, std::vector<std::string>{"menu.ico"});
   EXPECT_EQ(w.BackgroundMusicList,
             (std::vector<std::string>{"music\\a.mp3", "/media/cd/music\\b.mp3"}));
   EXPECT_EQ(w.Outline, (TOutline{{0, 0}, {100, 0}, {100, 50}, {0, 0}}));
@@ -108,9 +98,9 @@ TEST_F(PassTest, WindowPassReadsAllTenKeys) {
   EXPECT_EQ(min.go, "minimize");
   EXPECT_EQ(min.vx, 10);
   EXPECT_EQ(min.vy, 20);
-  EXPECT_EQ(min.fn1, "/disc/min1.bmp");
-  EXPECT_EQ(min.fn2, "/disc/min2.bmp");
-  EXPECT_EQ(min.fn3, "/disc/min3.bmp");
+  EXPECT_EQ(min.fn[0], "/disc/min1.bmp");
+  EXPECT_EQ(min.fn[1], "/disc/min2.bmp");
+  EXPECT_EQ(min.fn[2], "/disc/min3.bmp");
   EXPECT_EQ(min.hint, W("Свернуть"));
   EXPECT_EQ(min.wav, "click.wav");
 
@@ -118,9 +108,9 @@ TEST_F(PassTest, WindowPassReadsAllTenKeys) {
   EXPECT_EQ(close.go, "exit");
   EXPECT_EQ(close.vx, 30);
   EXPECT_EQ(close.vy, 40);
-  EXPECT_EQ(close.fn1, "/disc/c1.bmp");
-  EXPECT_EQ(close.fn2, "/disc/c2.bmp");
-  EXPECT_EQ(close.fn3, "/disc/c3.bmp");
+  EXPECT_EQ(close.fn[0], "/disc/c1.bmp");
+  EXPECT_EQ(close.fn[1], "/disc/c2.bmp");
+  EXPECT_EQ(close.fn[2], "/disc/c3.bmp");
   EXPECT_EQ(close.hint, W("Выход"));
   EXPECT_EQ(close.wav, "no");
 }
@@ -129,7 +119,7 @@ TEST_F(PassTest, WindowPassWithoutKeysKeepsDefaults) {
   const TWindowSettings w = Window({"1_screen=back.bmp", "1button;vx=1;vy=2;go=2"});
   EXPECT_TRUE(w.MenuTitle.empty());
   EXPECT_TRUE(w.StartClipFile.empty());
-  EXPECT_FALSE(w.IconGiven);
+  EXPECT_TRUE(w.Icons.empty());
   EXPECT_TRUE(w.BackgroundMusicList.empty());
   EXPECT_TRUE(w.Outline.empty());
   EXPECT_TRUE(w.MinimizeButton.go.empty());
@@ -177,8 +167,8 @@ TEST_F(PassTest, HintContainingCloseFillsTheCloseButton) {
   EXPECT_EQ(close.go, "exit");
   EXPECT_EQ(close.vx, 50);
   EXPECT_EQ(close.vy, 60);
-  EXPECT_EQ(close.fn1, "/disc/n1.bmp");
-  EXPECT_EQ(close.fn3, "/disc/n3.bmp");
+  EXPECT_EQ(close.fn[0], "/disc/n1.bmp");
+  EXPECT_EQ(close.fn[2], "/disc/n3.bmp");
   EXPECT_EQ(close.hint, "next");
   EXPECT_EQ(close.wav, "s.wav");
   EXPECT_TRUE(w.MinimizeButton.go.empty());
@@ -190,7 +180,7 @@ TEST_F(PassTest, CommandMinimizeIsReadAsAMinimizeBlock) {
   });
   EXPECT_EQ(w.MinimizeButton.go, "minimize");
   EXPECT_EQ(w.MinimizeButton.vx, 5);
-  EXPECT_EQ(w.MinimizeButton.fn3, "/disc/m3.bmp");
+  EXPECT_EQ(w.MinimizeButton.fn[2], "/disc/m3.bmp");
   EXPECT_EQ(w.MinimizeButton.hint, W("Свернуть"));
 }
 
@@ -210,9 +200,46 @@ TEST_F(PassTest, BlocksMoveTheCurrentLine) {
   EXPECT_EQ(w.HelpFile, "/media/cd/h.htm");
   EXPECT_TRUE(w.StartClipFile.empty());
   EXPECT_TRUE(w.MenuTitle.empty());
-  EXPECT_EQ(w.Icon, "i.ico");
+  EXPECT_EQ(w.Icons, std::vector<std::string>{"i.ico"});
   EXPECT_EQ(w.BackgroundMusicList, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(w.Outline, (TOutline{{1, 1}, {1, 1}}));
+}
+
+TEST_F(PassTest, EveryIconValueIsKeptInOrder) {
+  // The key is found anywhere in a line: a picture in an "icons" folder later in the file is
+  // read as a second icon, from three characters past the word.
+  const TWindowSettings w = Window({
+      "icon=menu.ico",
+      "1button;vx=1;vy=2",
+      "fn1=icons\\b1.bmp",
+  });
+  EXPECT_EQ(w.Icons, (std::vector<std::string>{"menu.ico", "\\b1.bmp"}));
+}
+
+TEST_F(PassTest, BasePathsKeepTheirNativeBytes) {
+  // ProgramDir and DriveRoot as a system gives them, in UTF-8 with characters windows-1251
+  // cannot write: the values joined to them stay windows-1251 behind the native bytes.
+  TBasePaths paths;
+  paths.ProgramDir = "/home/zo\xC3\xAB/\xE7\x94\xA8\xE6\x88\xB7/";  // "zoë/用户"
+  paths.DriveRoot = "/media/\xE7\x94\xA8\xE6\x88\xB7/";
+  const TDynamicStringArray lines = Lines({
+      "title=Меню",
+      "helpwin;vw=1;vh=2;fn=<cd>справка.htm",
+      "1_screen=фон.bmp",
+      "1button;vx=1;vy=2;fn1=кнопка.bmp;fn2=b.bmp;fn3=c.bmp;go=run=<cd>игра.exe;hint=h;wav=w",
+  });
+  TWindowSettings window;
+  WindowSettingsPass(lines, paths, window);
+  EXPECT_EQ(window.HelpFile, paths.DriveRoot + W("справка.htm"));
+  TMenuElements e;
+  ElementPass(lines, window, paths, e);
+  EXPECT_EQ(e.BackgroundByScreen, std::vector<std::string>{paths.ProgramDir + W("фон.bmp")});
+  ASSERT_EQ(e.ButtonsByScreen.size(), 1u);
+  ASSERT_EQ(e.ButtonsByScreen[0].size(), 3u);  // minimize and close from the screen line first
+  const RBtn& b = e.ButtonsByScreen[0][2];
+  EXPECT_EQ(b.fn[0], paths.ProgramDir + W("кнопка.bmp"));
+  // A button's command is kept as written; the dispatcher expands it.
+  EXPECT_EQ(b.go, "run=<cd>" + W("игра.exe"));
 }
 
 TEST_F(PassTest, HelpBlockRunningOutEndsThePass) {
@@ -244,9 +271,9 @@ TEST_F(PassTest, MinimizeAndCloseAppendedWhereTheScreenLineStands) {
 
   const RBtn& first = e.ButtonsByScreen[0][0];
   EXPECT_EQ(first.vx, 1);
-  EXPECT_EQ(first.fn1, "/disc/a.bmp");
-  EXPECT_EQ(first.fn2, "/disc/a2.bmp");
-  EXPECT_EQ(first.fn3, "/disc/a3.bmp");
+  EXPECT_EQ(first.fn[0], "/disc/a.bmp");
+  EXPECT_EQ(first.fn[1], "/disc/a2.bmp");
+  EXPECT_EQ(first.fn[2], "/disc/a3.bmp");
   EXPECT_EQ(first.go, "2");
   EXPECT_EQ(first.wav, "no");
 }
@@ -379,7 +406,7 @@ TEST_F(PassTest, FileNameContainingGoStealsTheCommand) {
   ASSERT_EQ(e.ButtonsByScreen.size(), 1u);
   ASSERT_EQ(e.ButtonsByScreen[0].size(), 1u);
   const RBtn& b = e.ButtonsByScreen[0][0];
-  EXPECT_EQ(b.fn3, "/disc/logo.bmp");
+  EXPECT_EQ(b.fn[2], "/disc/logo.bmp");
   EXPECT_EQ(b.go, "bmp");  // "go" inside "logo", value three characters on
   EXPECT_EQ(b.hint, "h");
   EXPECT_EQ(b.wav, "w");
@@ -397,7 +424,7 @@ TEST_F(PassTest, MissingKeyIsTakenFromALaterElement) {
   ASSERT_EQ(e.ButtonsByScreen[0].size(), 2u);
   const RBtn& first = e.ButtonsByScreen[0][0];
   EXPECT_EQ(first.vx, 1);
-  EXPECT_EQ(first.fn3, "/disc/c");
+  EXPECT_EQ(first.fn[2], "/disc/c");
   EXPECT_EQ(first.go, "9");
   EXPECT_EQ(first.hint, "h");
   EXPECT_EQ(first.wav, "w");
@@ -405,7 +432,7 @@ TEST_F(PassTest, MissingKeyIsTakenFromALaterElement) {
   const RBtn& last = e.ButtonsByScreen[0][1];
   EXPECT_EQ(last.vx, 5);
   EXPECT_EQ(last.vy, 6);
-  EXPECT_TRUE(last.fn1.empty());
+  EXPECT_TRUE(last.fn[0].empty());
   EXPECT_TRUE(last.go.empty());
 }
 
@@ -422,8 +449,8 @@ TEST_F(PassTest, SingleSwitchStateOnlyForOn) {
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(s[0].vx, 1);
   EXPECT_EQ(s[0].vy, 2);
-  EXPECT_EQ(s[0].fn1, "/disc/a");
-  EXPECT_EQ(s[0].fn4, "/disc/d");
+  EXPECT_EQ(s[0].fn[0], "/disc/a");
+  EXPECT_EQ(s[0].fn[3], "/disc/d");
   EXPECT_TRUE(s[0].state);
   EXPECT_TRUE(s[0].store);
   EXPECT_EQ(s[0].goup, "/media/cd/up.exe");
@@ -444,7 +471,7 @@ TEST_F(PassTest, GroupSwitchFields) {
   ASSERT_EQ(e.GroupSwitchesByScreen[1].size(), 1u);
   const RSwthGrp& g = e.GroupSwitchesByScreen[1][0];
   EXPECT_EQ(g.vx, 5);
-  EXPECT_EQ(g.fn4, "/disc/d");
+  EXPECT_EQ(g.fn[3], "/disc/d");
   EXPECT_TRUE(g.state);
   EXPECT_TRUE(g.store);
   EXPECT_EQ(g.group, 3);

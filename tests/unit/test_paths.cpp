@@ -47,27 +47,6 @@ class EnvScope {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-// Keeps the five base paths of the run as they were.
-class BasePathsScope {
- public:
-  BasePathsScope()
-      : program_(ProgramDir),
-        drive_(DriveRoot),
-        system_(SystemDir),
-        windows_(WindowsDir),
-        temp_(TempDir) {}
-  ~BasePathsScope() {
-    ProgramDir = program_;
-    DriveRoot = drive_;
-    SystemDir = system_;
-    WindowsDir = windows_;
-    TempDir = temp_;
-  }
-
- private:
-  std::string program_, drive_, system_, windows_, temp_;
-};
-
 void Touch(const QString& path) {
   QDir().mkpath(QFileInfo(path).path());
   QFile f(path);
@@ -81,11 +60,17 @@ class PathsTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     root_ = dir_.path();
   }
-  std::string Root() const { return Cp1251FromQStringLossy(root_); }
+  // The temporary folder's native bytes.
+  std::string Root() const { return NativeFromQString(root_); }
+  // Base paths whose drive is the temporary folder.
+  TBasePaths OnDrive() const {
+    TBasePaths paths;
+    paths.DriveRoot = Root() + "/";
+    return paths;
+  }
 
   QTemporaryDir dir_;
   QString root_;
-  BasePathsScope paths_;
   EnvScope env_;
 };
 
@@ -95,7 +80,7 @@ TEST_F(PathsTest, NativePathLooksUpComponentsWithoutRegardToCase) {
   Touch(root_ + "/Setup/SETUP.EXE");
   Touch(root_ + "/Docs/Index.HTM");
   Touch(root_ + QStringLiteral("/Музыка/Песня.mp3"));
-  DriveRoot = Root() + "/";
+  const TBasePaths paths = OnDrive();
 
   struct Case {
     std::string windowsName;
@@ -115,29 +100,74 @@ TEST_F(PathsTest, NativePathLooksUpComponentsWithoutRegardToCase) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.windowsName);
-    EXPECT_EQ(NativePath(c.windowsName), c.native);
+    EXPECT_EQ(paths.NativePath(c.windowsName), c.native);
   }
 }
 
-TEST_F(PathsTest, NativePathPrefersTheExactName) {
+TEST_F(PathsTest, FoldersDifferingOnlyInCaseAreSearchedInTurn) {
+  // Two folders whose names differ only in case, each holding other files: whichever the name
+  // is spelled like, the lookup goes back and tries the other when the first holds nothing of
+  // the rest of the name — also when one is spelled exactly as the name is.
   Touch(root_ + "/data/a.txt");
   Touch(root_ + "/Data/b.txt");
-  DriveRoot = Root() + "/";
-  EXPECT_EQ(NativePath("e:\\data\\a.txt"), root_ + "/data/a.txt");
-  EXPECT_EQ(NativePath("e:\\Data\\b.txt"), root_ + "/Data/b.txt");
-  // "DATA" exists in neither form: whichever folder it finds must hold the file, or the name
-  // stays as written.
-  const QString found = NativePath("e:\\DATA\\b.txt");
-  EXPECT_TRUE(found == root_ + "/Data/b.txt" || found == root_ + "/data/b.txt")
-      << found.toStdString();
+  Touch(root_ + "/data/Sub/deep/c.txt");
+  Touch(root_ + "/Data/sub/DEEP/d.txt");
+  const TBasePaths paths = OnDrive();
+
+  struct Case {
+    std::string windowsName;
+    QString native;
+  };
+  const Case cases[] = {
+      {"e:\\data\\a.txt", root_ + "/data/a.txt"},
+      {"e:\\Data\\b.txt", root_ + "/Data/b.txt"},
+      {"e:\\data\\b.txt", root_ + "/Data/b.txt"},
+      {"e:\\Data\\a.txt", root_ + "/data/a.txt"},
+      {"e:\\DATA\\a.txt", root_ + "/data/a.txt"},
+      {"e:\\DATA\\b.txt", root_ + "/Data/b.txt"},
+      // Two levels down: the right one of two candidates at two levels.
+      {"e:\\data\\sub\\deep\\c.txt", root_ + "/data/Sub/deep/c.txt"},
+      {"e:\\data\\sub\\deep\\d.txt", root_ + "/Data/sub/DEEP/d.txt"},
+      {"e:\\DATA\\SUB\\DEEP\\C.TXT", root_ + "/data/Sub/deep/c.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.windowsName);
+    EXPECT_EQ(paths.NativePath(c.windowsName), c.native);
+    EXPECT_TRUE(paths.FileExists(c.windowsName));
+  }
 }
 
 TEST_F(PathsTest, NativePathTurnsSeparatorsOfRelativeNames) {
-  EXPECT_EQ(NativePath("no_such_dir_x\\b/c.txt"), QStringLiteral("no_such_dir_x/b/c.txt"));
-  EXPECT_TRUE(FileExists(Root() + "\\" + "x.txt") == false);
+  const TBasePaths paths = OnDrive();
+  EXPECT_EQ(paths.NativePath("no_such_dir_x\\b/c.txt"), QStringLiteral("no_such_dir_x/b/c.txt"));
+  EXPECT_FALSE(paths.FileExists(Root() + "\\" + "x.txt"));
   Touch(root_ + "/Sub/X.txt");
-  EXPECT_TRUE(FileExists(Root() + "\\sub\\x.TXT"));
-  EXPECT_FALSE(FileExists(Root() + "\\sub"));  // a folder is no file
+  EXPECT_TRUE(paths.FileExists(Root() + "\\sub\\x.TXT"));
+  EXPECT_FALSE(paths.FileExists(Root() + "\\sub"));  // a folder is no file
+}
+
+TEST_F(PathsTest, BasePathsWindows1251CannotWriteStayNative) {
+  // The disc sits below folders whose names windows-1251 cannot hold; the description's names
+  // behind them are windows-1251 and are looked up by case as usual.
+  const QString disc = root_ + QStringLiteral("/zoë/用户/DISC");
+  Touch(disc + QStringLiteral("/Музыка/Песня.MP3"));
+  Touch(disc + "/Setup/Setup.exe");
+  TBasePaths paths;
+  paths.ProgramDir = NativeFromQString(disc) + "/";
+  paths.DriveRoot = paths.ProgramDir;
+
+  const std::string song = paths.ProgramDir + Cp1251Text("музыка\\песня.mp3");
+  EXPECT_EQ(paths.NativePath(song), disc + QStringLiteral("/Музыка/Песня.MP3"));
+  EXPECT_TRUE(paths.FileExists(song));
+  EXPECT_EQ(paths.DisplayName(song), disc + QStringLiteral("/музыка/песня.mp3"));
+  EXPECT_EQ(paths.Decode(song), disc + QStringLiteral("/музыка\\песня.mp3"));
+  // A drive letter and a "<cd>" already expanded mean the same root.
+  EXPECT_EQ(paths.NativePath("d:\\setup\\setup.exe"), disc + "/Setup/Setup.exe");
+  // The base path in the middle of a text (a command's argument) is recognised there too.
+  EXPECT_EQ(paths.Decode(Cp1251Text("/s ") + paths.DriveRoot + Cp1251Text("файл")),
+            QStringLiteral("/s ") + disc + QStringLiteral("/файл"));
+  // Without a base path, every byte is windows-1251.
+  EXPECT_EQ(paths.Decode(Cp1251Text("Меню")), QStringLiteral("Меню"));
 }
 
 // ---- program folder and base paths ----
@@ -163,84 +193,130 @@ TEST_F(PathsTest, ProgramFolderKeepsSymbolicLinks) {
   EXPECT_EQ(ProgramFolderFromArgv0("some/where/prog"), cwd + "/some/where/");
 }
 
-TEST_F(PathsTest, FixBasePathsFromTheEnvironment) {
+TEST_F(PathsTest, BasePathsForAProgramFromTheEnvironment) {
   env_.Set("DISCMENU_DRIVE_ROOT", "/media/disc");
   env_.Set("DISCMENU_WINDOWS_DIR", "/srv/win/");
   env_.Set("TMPDIR", "/var/tmpx");
-  FixBasePaths("/opt/menu/discmenu");
-  EXPECT_EQ(ProgramDir, "/opt/menu/");
-  EXPECT_EQ(DriveRoot, "/media/disc/");
-  EXPECT_EQ(WindowsDir, "/srv/win/");
-  EXPECT_EQ(SystemDir, "/srv/win/System32/");
-  EXPECT_EQ(TempDir, "/var/tmpx/discmenu-" + std::to_string(::getuid()) + "/");
+  const TBasePaths paths = TBasePaths::ForProgram("/opt/menu/discmenu");
+  EXPECT_EQ(paths.ProgramDir, "/opt/menu/");
+  EXPECT_EQ(paths.DriveRoot, "/media/disc/");
+  EXPECT_EQ(paths.WindowsDir, "/srv/win/");
+  EXPECT_EQ(paths.SystemDir, "/srv/win/System32/");
+  EXPECT_EQ(paths.TempDir, "/var/tmpx/discmenu-" + std::to_string(::getuid()) + "/");
 }
 
-TEST_F(PathsTest, FixBasePathsDefaults) {
+TEST_F(PathsTest, BasePathsForAProgramDefaults) {
   env_.Set("DISCMENU_DRIVE_ROOT", std::nullopt);
   env_.Set("DISCMENU_WINDOWS_DIR", std::nullopt);
   env_.Set("XDG_DATA_HOME", "/xdg/data");
   env_.Set("TMPDIR", std::nullopt);
   Touch(root_ + "/prog");
-  FixBasePaths((root_ + "/prog").toStdString().c_str());
-  EXPECT_EQ(ProgramDir, Root() + "/");
-  // The mount point holding the program folder: a prefix of it, ending in a separator.
-  ASSERT_FALSE(DriveRoot.empty());
-  EXPECT_EQ(DriveRoot.back(), '/');
-  EXPECT_EQ(ProgramDir.compare(0, DriveRoot.size(), DriveRoot), 0) << DriveRoot;
-  EXPECT_EQ(WindowsDir, "/xdg/data/discmenu/windows/");
-  EXPECT_EQ(SystemDir, "/xdg/data/discmenu/windows/System32/");
-  EXPECT_EQ(TempDir, "/tmp/discmenu-" + std::to_string(::getuid()) + "/");
+  const TBasePaths paths = TBasePaths::ForProgram((root_ + "/prog").toStdString().c_str());
+  EXPECT_EQ(paths.ProgramDir, Root() + "/");
+  // The mount point holding the program folder.
+  EXPECT_EQ(paths.DriveRoot, MountPointOf(Root()));
+  EXPECT_EQ(paths.WindowsDir, "/xdg/data/discmenu/windows/");
+  EXPECT_EQ(paths.SystemDir, "/xdg/data/discmenu/windows/System32/");
+  EXPECT_EQ(paths.TempDir, "/tmp/discmenu-" + std::to_string(::getuid()) + "/");
+}
+
+TEST_F(PathsTest, BasePathsForADiscFolder) {
+  env_.Set("DISCMENU_DRIVE_ROOT", "/media/ignored");
+  env_.Set("DISCMENU_WINDOWS_DIR", "/srv/win");
+  env_.Set("TMPDIR", "/var/tmpx/");
+  const TBasePaths paths = TBasePaths::ForDiscFolder("/media/cd/menu");
+  EXPECT_EQ(paths.ProgramDir, "/media/cd/menu/");
+  EXPECT_EQ(paths.DriveRoot, "/media/cd/menu/");
+  EXPECT_EQ(paths.WindowsDir, "/srv/win/");
+  EXPECT_EQ(paths.SystemDir, "/srv/win/System32/");
+  EXPECT_EQ(paths.TempDir, "/var/tmpx/discmenu-" + std::to_string(::getuid()) + "/");
+}
+
+TEST_F(PathsTest, MountPointOfAFolder) {
+  EXPECT_EQ(MountPointOf("/"), "/");
+  EXPECT_EQ(MountPointOf("/proc/self"), "/proc/");
+  // A folder that does not exist has no mount point of its own: the root answers.
+  EXPECT_EQ(MountPointOf(Root() + "/none/such"), "/");
 }
 
 TEST_F(PathsTest, EnsureTempDirCreatesAPrivateFolder) {
   env_.Set("TMPDIR", root_.toStdString());
-  FixBasePaths("/opt/menu/discmenu");
-  const std::string temp = TempDir.substr(0, TempDir.size() - 1);
-  ASSERT_TRUE(EnsureTempDir());
+  const TBasePaths paths = TBasePaths::ForProgram("/opt/menu/discmenu");
+  const std::string temp = paths.TempDir.substr(0, paths.TempDir.size() - 1);
+  ASSERT_TRUE(EnsureTempDir(paths.TempDir));
   struct stat st {};
   ASSERT_EQ(::lstat(temp.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   // An existing folder of ours with a wider mode is narrowed.
   ASSERT_EQ(::chmod(temp.c_str(), 0755), 0);
-  ASSERT_TRUE(EnsureTempDir());
+  ASSERT_TRUE(EnsureTempDir(paths.TempDir));
   ASSERT_EQ(::lstat(temp.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(PathsTest, EnsureTempDirRefusesASymbolicLink) {
   env_.Set("TMPDIR", root_.toStdString());
-  FixBasePaths("/opt/menu/discmenu");
-  const std::string temp = TempDir.substr(0, TempDir.size() - 1);
+  const TBasePaths paths = TBasePaths::ForProgram("/opt/menu/discmenu");
+  const std::string temp = paths.TempDir.substr(0, paths.TempDir.size() - 1);
   QDir().mkpath(root_ + "/elsewhere");
   ASSERT_EQ(::chmod((root_ + "/elsewhere").toLocal8Bit().constData(), 0755), 0);
   ASSERT_EQ(::symlink((root_ + "/elsewhere").toLocal8Bit().constData(), temp.c_str()), 0);
-  EXPECT_FALSE(EnsureTempDir());
+  EXPECT_FALSE(EnsureTempDir(paths.TempDir));
   struct stat st {};
   ASSERT_EQ(::stat((root_ + "/elsewhere").toLocal8Bit().constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);  // the link's target is left alone
 
-  TempDir.clear();
-  EXPECT_FALSE(EnsureTempDir());
+  EXPECT_FALSE(EnsureTempDir(""));
 }
 
 TEST_F(PathsTest, EnsureTempDirRefusesAFile) {
   env_.Set("TMPDIR", root_.toStdString());
-  FixBasePaths("/opt/menu/discmenu");
-  Touch(QString::fromStdString(TempDir.substr(0, TempDir.size() - 1)));
-  EXPECT_FALSE(EnsureTempDir());
+  const TBasePaths paths = TBasePaths::ForProgram("/opt/menu/discmenu");
+  Touch(QString::fromStdString(paths.TempDir.substr(0, paths.TempDir.size() - 1)));
+  EXPECT_FALSE(EnsureTempDir(paths.TempDir));
+}
+
+// ---- regular files ----
+
+TEST_F(PathsTest, OnlyRegularFilesAreRead) {
+  Touch(root_ + "/file.bmp");
+  ASSERT_EQ(::symlink("file.bmp", (root_ + "/link.bmp").toLocal8Bit().constData()), 0);
+  ASSERT_EQ(::mkfifo((root_ + "/fifo.bmp").toLocal8Bit().constData(), 0600), 0);
+  QDir().mkpath(root_ + "/folder.bmp");
+  struct Case {
+    const char* name;
+    qint64 maxBytes;
+    std::optional<QByteArray> content;
+    bool regular;
+  };
+  const Case cases[] = {
+      {"file.bmp", 1, QByteArray("x"), true},
+      {"link.bmp", 1, QByteArray("x"), true},
+      {"file.bmp", 0, std::nullopt, true},  // larger than allowed
+      // A FIFO would block a plain open for ever: refused at once.
+      {"fifo.bmp", 100, std::nullopt, false},
+      {"folder.bmp", 100, std::nullopt, false},
+      {"missing.bmp", 100, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = root_ + "/" + c.name;
+    EXPECT_EQ(ReadRegularFile(path, c.maxBytes), c.content);
+    EXPECT_EQ(IsRegularFile(path), c.regular);
+  }
+  EXPECT_EQ(ReadRegularFile(QString(), 100), std::nullopt);
+  EXPECT_FALSE(IsRegularFile(QString()));
 }
 
 // ---- ListFiles ----
 
-// The listed names relative to the root, with '/' for either separator.
-std::vector<std::string> Relative(const std::vector<std::string>& listed, const std::string& root) {
+// The listed names relative to the root.
+std::vector<std::string> Relative(const std::vector<QString>& listed, const QString& root) {
   std::vector<std::string> out;
-  for (std::string name : listed) {
-    EXPECT_EQ(name.compare(0, root.size(), root), 0) << name;
-    name.erase(0, root.size());
-    std::replace(name.begin(), name.end(), '\\', '/');
-    out.push_back(name);
+  for (const QString& name : listed) {
+    EXPECT_TRUE(name.startsWith(root)) << name.toStdString();
+    out.push_back(name.mid(root.size()).toStdString());
   }
   return out;
 }
@@ -258,14 +334,14 @@ class ListFilesTest : public PathsTest {
          {"/a.ttf", "/B.TTF", "/c.txt", "/noext", "/page.HTML", "/p.htm", "/sub1/d.ttf",
           "/sub1/.h.ttf", "/sub1/deep/e.ttf", "/sub2/f.ttf", "/.hidden/g.ttf"})
       Touch(root_ + name);
-    base_ = Root() + "/";
+    base_ = root_ + "/";
   }
-  std::vector<std::string> List(const std::string& mask, bool recurse, bool folders) {
-    std::vector<std::string> result = {"stale"};
+  std::vector<std::string> List(const QString& mask, bool recurse, bool folders) {
+    std::vector<QString> result = {"stale"};
     ListFiles(base_, mask, recurse, result, folders);
     return Relative(result, base_);
   }
-  std::string base_;
+  QString base_;
 };
 
 TEST_F(ListFilesTest, OneFolderWithACaseBlindMask) {
@@ -313,12 +389,29 @@ TEST_F(ListFilesTest, FoldersComeFirstInTheirTurn) {
   EXPECT_EQ(IndexOf(all, ".hidden/"), -1);
 }
 
-TEST_F(ListFilesTest, FolderWithoutSeparatorAndWindowsStyleNames) {
-  std::vector<std::string> result;
-  ListFiles(Root() + "\\SUB1", "*.TTF", false, result, false);
+TEST_F(ListFilesTest, FolderWithoutSeparatorAndAnUpperCaseMask) {
+  std::vector<QString> result;
+  ListFiles(root_ + "/sub1", "*.TTF", false, result, false);
   std::sort(result.begin(), result.end());
-  EXPECT_EQ(result,
-            (std::vector<std::string>{Root() + "\\SUB1\\.h.ttf", Root() + "\\SUB1\\d.ttf"}));
+  EXPECT_EQ(result, (std::vector<QString>{root_ + "/sub1/.h.ttf", root_ + "/sub1/d.ttf"}));
+}
+
+TEST_F(ListFilesTest, OnlyRegularFilesAndLinksToThemAreListed) {
+  // A FIFO, a socket or a device under a matching name is no file a menu can use.
+  ASSERT_EQ(::mkfifo((root_ + "/pipe.ttf").toLocal8Bit().constData(), 0600), 0);
+  ASSERT_EQ(::symlink("a.ttf", (root_ + "/link.ttf").toLocal8Bit().constData()), 0);
+  ASSERT_EQ(::symlink("/dev/null", (root_ + "/null.ttf").toLocal8Bit().constData()), 0);
+  ASSERT_EQ(::symlink("gone.ttf", (root_ + "/dangling.ttf").toLocal8Bit().constData()), 0);
+  auto files = List("*.ttf", false, false);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"B.TTF", "a.ttf", "link.ttf"}));
+}
+
+TEST_F(ListFilesTest, NamesWindows1251CannotWriteAreListedAsTheyAre) {
+  Touch(root_ + QStringLiteral("/用户/Шрифт.ttf"));
+  std::vector<QString> result;
+  ListFiles(root_ + QStringLiteral("/用户/"), "*.ttf", false, result, false);
+  EXPECT_EQ(result, std::vector<QString>{root_ + QStringLiteral("/用户/Шрифт.ttf")});
 }
 
 TEST_F(ListFilesTest, LinkedFoldersAreNotEntered) {
@@ -336,8 +429,8 @@ TEST_F(ListFilesTest, LinkedFoldersAreNotEntered) {
 }
 
 TEST_F(ListFilesTest, MissingFolderGivesNothing) {
-  std::vector<std::string> result = {"stale"};
-  ListFiles(Root() + "/none/", "*.*", true, result, false);
+  std::vector<QString> result = {"stale"};
+  ListFiles(root_ + "/none/", "*.*", true, result, false);
   EXPECT_TRUE(result.empty());
 }
 

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
 
 #include "core/description/MenuPasses.h"
-#include "core/settings/Settings.h"
 #include "core/platform/TextCodec.h"
+#include "core/settings/Settings.h"
 
 namespace discmenu {
 namespace {
@@ -44,7 +45,8 @@ class SettingsTest : public ::testing::Test {
     ASSERT_TRUE(store_.WriteValue(HKCU, kKey, name, value)) << store_.LastError();
   }
   void Load(std::size_t lists, bool pictures) {
-    LoadSettings(store_, title_, lists, pictures ? images_ : TDynamicImageArray{}, texts_);
+    loaded_ =
+        LoadSettings(store_, title_, lists, pictures ? images_ : TDynamicImageArray{}, texts_);
   }
 
   QTemporaryDir temp_;
@@ -52,6 +54,7 @@ class SettingsTest : public ::testing::Test {
   std::string title_;
   TDynamicImageArray images_;
   TDynamicTextArray texts_;
+  TLoadedSettings loaded_;
 };
 
 TEST_F(SettingsTest, FirstStartWritesTheDefaultsUnderTheirFlags) {
@@ -88,17 +91,17 @@ TEST_F(SettingsTest, FirstStartWritesTheDefaultsUnderTheirFlags) {
     store_.DeleteKey(HKCU, "SOFTWARE");
     Load(c.lists, c.pictures);
     EXPECT_EQ(StoredValues(), c.expected);
-    EXPECT_EQ(PlayerPresent, c.lists > 0);
-    EXPECT_EQ(PicturesPresent, c.pictures);
-    EXPECT_TRUE(Settings.Clip && Settings.Wav && Settings.BGSound && Settings.Animation &&
-                Settings.Hint);
+    EXPECT_EQ(loaded_.PlayerPresent, c.lists > 0);
+    EXPECT_EQ(loaded_.PicturesPresent, c.pictures);
+    EXPECT_TRUE(loaded_.Settings.Clip && loaded_.Settings.Wav && loaded_.Settings.BGSound &&
+                loaded_.Settings.Animation && loaded_.Settings.Hint);
     // Fields left unread by their flag stay at zero.
-    EXPECT_EQ(Settings.AutoStartPlayer, c.lists > 0);
-    EXPECT_EQ(Settings.PlayingCyclic, c.lists > 0);
-    EXPECT_EQ(Settings.NamePlayList2, c.lists > 0 ? "Rock" : "");
-    EXPECT_FALSE(Settings.RunSlideShow);
-    EXPECT_EQ(Settings.SlideShowTime, c.pictures ? 5 : 0);
-    EXPECT_EQ(Settings.ImageSequence, 0);
+    EXPECT_EQ(loaded_.Settings.AutoStartPlayer, c.lists > 0);
+    EXPECT_EQ(loaded_.Settings.PlayingCyclic, c.lists > 0);
+    EXPECT_EQ(loaded_.Settings.NamePlayList2, c.lists > 0 ? "Rock" : "");
+    EXPECT_FALSE(loaded_.Settings.RunSlideShow);
+    EXPECT_EQ(loaded_.Settings.SlideShowTime, c.pictures ? 5 : 0);
+    EXPECT_EQ(loaded_.Settings.ImageSequence, 0);
   }
 }
 
@@ -114,18 +117,18 @@ TEST_F(SettingsTest, StoredValuesAreUsedAsTheyAre) {
   const Stored before = StoredValues();
 
   Load(1, true);
-  EXPECT_FALSE(Settings.Clip);
-  EXPECT_TRUE(Settings.Wav);
-  EXPECT_TRUE(Settings.BGSound);
-  EXPECT_FALSE(Settings.Animation);
-  EXPECT_TRUE(Settings.RunSlideShow);
-  EXPECT_EQ(Settings.SlideShowTime, 42);
-  EXPECT_EQ(Settings.ImageSequence, -5);
-  EXPECT_FALSE(Settings.AutoStartPlayer);
-  EXPECT_EQ(Settings.NamePlayList1, Cp1251Text("Мои песни"));
-  EXPECT_EQ(Settings.NamePlayList2, "Rock");
+  EXPECT_FALSE(loaded_.Settings.Clip);
+  EXPECT_TRUE(loaded_.Settings.Wav);
+  EXPECT_TRUE(loaded_.Settings.BGSound);
+  EXPECT_FALSE(loaded_.Settings.Animation);
+  EXPECT_TRUE(loaded_.Settings.RunSlideShow);
+  EXPECT_EQ(loaded_.Settings.SlideShowTime, 42);
+  EXPECT_EQ(loaded_.Settings.ImageSequence, -5);
+  EXPECT_FALSE(loaded_.Settings.AutoStartPlayer);
+  EXPECT_EQ(loaded_.Settings.NamePlayList1, Cp1251Text("Мои песни"));
+  EXPECT_EQ(loaded_.Settings.NamePlayList2, "Rock");
   // The default names stay what the description gives, whatever the store holds.
-  EXPECT_EQ(DefaultPlaylistName(1), Cp1251Text("песни"));
+  EXPECT_EQ(loaded_.DefaultPlaylistNames[0], Cp1251Text("песни"));
   // Present values were not rewritten.
   const Stored after = StoredValues();
   ASSERT_GE(after.size(), before.size());
@@ -142,13 +145,13 @@ TEST_F(SettingsTest, MistypedOrEmptyValuesAreReplacedByTheirDefaults) {
   Put("NamePlayList3", Sz("日本の歌"));  // windows-1251 cannot hold it: unreadable
 
   Load(1, true);
-  EXPECT_TRUE(Settings.Clip);
-  EXPECT_TRUE(Settings.Hint);
-  EXPECT_EQ(Settings.SlideShowTime, 5);
-  EXPECT_EQ(Settings.ImageSequence, 0);
-  EXPECT_EQ(Settings.NamePlayList1, Cp1251Text("песни"));
-  EXPECT_EQ(Settings.NamePlayList2, "Rock");
-  EXPECT_EQ(Settings.NamePlayList3, "Jazz");
+  EXPECT_TRUE(loaded_.Settings.Clip);
+  EXPECT_TRUE(loaded_.Settings.Hint);
+  EXPECT_EQ(loaded_.Settings.SlideShowTime, 5);
+  EXPECT_EQ(loaded_.Settings.ImageSequence, 0);
+  EXPECT_EQ(loaded_.Settings.NamePlayList1, Cp1251Text("песни"));
+  EXPECT_EQ(loaded_.Settings.NamePlayList2, "Rock");
+  EXPECT_EQ(loaded_.Settings.NamePlayList3, "Jazz");
 
   const std::pair<const char*, RegValue> written[] = {
       {"Clip", Dword(1)},
@@ -164,17 +167,17 @@ TEST_F(SettingsTest, MistypedOrEmptyValuesAreReplacedByTheirDefaults) {
 }
 
 TEST_F(SettingsTest, AStoreThatCannotBeUsedGivesTheDefaultsSilently) {
-  auto expectDefaults = [] {
-    EXPECT_TRUE(Settings.Clip && Settings.Wav && Settings.BGSound && Settings.Animation &&
-                Settings.Hint && Settings.AutoStartPlayer && Settings.PlayingCyclic);
-    EXPECT_EQ(Settings.NamePlayList2, "Rock");
-    EXPECT_FALSE(Settings.RunSlideShow);
-    EXPECT_EQ(Settings.SlideShowTime, 5);
-    EXPECT_EQ(Settings.ImageSequence, 0);
+  auto expectDefaults = [](const TLoadedSettings& loaded) {
+    const TSettings& s = loaded.Settings;
+    EXPECT_TRUE(s.Clip && s.Wav && s.BGSound && s.Animation && s.Hint && s.AutoStartPlayer &&
+                s.PlayingCyclic);
+    EXPECT_EQ(s.NamePlayList2, "Rock");
+    EXPECT_FALSE(s.RunSlideShow);
+    EXPECT_EQ(s.SlideShowTime, 5);
+    EXPECT_EQ(s.ImageSequence, 0);
   };
   SettingsStore closed;
-  EXPECT_NO_THROW(LoadSettings(closed, title_, 1, images_, texts_));
-  expectDefaults();
+  expectDefaults(LoadSettings(closed, title_, 1, images_, texts_));
 
   // A store file that is no database: opening fails and the file stays as it is.
   QTemporaryDir other;
@@ -183,20 +186,60 @@ TEST_F(SettingsTest, AStoreThatCannotBeUsedGivesTheDefaultsSilently) {
   std::ofstream(file, std::ios::binary) << junk;
   SettingsStore broken;
   EXPECT_FALSE(broken.Open(other.path().toStdString()));
-  EXPECT_NO_THROW(LoadSettings(broken, title_, 1, images_, texts_));
-  expectDefaults();
+  expectDefaults(LoadSettings(broken, title_, 1, images_, texts_));
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
 }
 
 TEST_F(SettingsTest, EachLoadStartsFromZeroFields) {
   Load(1, true);
-  ASSERT_TRUE(Settings.AutoStartPlayer);
+  ASSERT_TRUE(loaded_.Settings.AutoStartPlayer);
   Load(0, false);
-  EXPECT_FALSE(Settings.AutoStartPlayer);
-  EXPECT_EQ(Settings.NamePlayList1, "");
-  EXPECT_EQ(Settings.SlideShowTime, 0);
-  EXPECT_EQ(DefaultPlaylistName(1), "");
+  EXPECT_FALSE(loaded_.Settings.AutoStartPlayer);
+  EXPECT_EQ(loaded_.Settings.NamePlayList1, "");
+  EXPECT_EQ(loaded_.Settings.SlideShowTime, 0);
+  EXPECT_EQ(loaded_.DefaultPlaylistNames[0], "");
+}
+
+TEST_F(SettingsTest, StoredValuesAreReadWhileAnotherProgramHoldsTheStore) {
+  // Another program (the help viewer, a second menu) is in the middle of a write. Reading needs
+  // no write: the user's values come back although nothing can be written meanwhile, and the
+  // write of a missing value that fails does not end the reading of the others.
+  Put("Wav", Dword(0));
+  Put("BGSound", Dword(0));
+  Put("Animation", Dword(0));
+  Put("Hint", Dword(0));  // "Clip", read first, is missing
+
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open((temp_.path().toStdString() + "/registry.db").c_str(), &holder),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(holder);
+
+  Load(0, false);
+  const TSettings& s = loaded_.Settings;
+  EXPECT_TRUE(s.Clip);  // the default, its write refused
+  EXPECT_FALSE(s.Wav);
+  EXPECT_FALSE(s.BGSound);
+  EXPECT_FALSE(s.Animation);
+  EXPECT_FALSE(s.Hint);
+
+  ASSERT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(holder);
+  // The holder did keep the write out: the missing value was not written.
+  EXPECT_EQ(store_.ReadValue(HKCU, kKey, "Clip"), std::nullopt);
+  EXPECT_TRUE(store_.LastError().empty()) << store_.LastError();
+}
+
+TEST_F(SettingsTest, AMissingKeyIsCreatedWithTheDefaults) {
+  ASSERT_FALSE(store_.KeyExists(HKCU, "SOFTWARE\\Tovarin"));
+  Load(0, false);
+  EXPECT_TRUE(store_.KeyExists(HKCU, kKey));
+  EXPECT_EQ(StoredValues(), (Stored{{"Clip", Dword(1)},
+                                    {"Wav", Dword(1)},
+                                    {"BGSound", Dword(1)},
+                                    {"Animation", Dword(1)},
+                                    {"Hint", Dword(1)}}));
 }
 
 TEST(PlaylistNames, ComeFromTheLastTaggedTextWithAnAsciiCapital) {

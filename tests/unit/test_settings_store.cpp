@@ -2,7 +2,6 @@
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -279,33 +278,52 @@ TEST_F(SettingsStoreTest, AFileThatIsNoSettingsStoreIsLeftAlone) {
   EXPECT_EQ(ReadFile(DbFile()), before);
 }
 
+// Another program's connection to the store file, in the middle of a write until it ends.
+class OtherProgram {
+ public:
+  OtherProgram(const std::string& file, const char* sql) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    holding_ = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    EXPECT_TRUE(holding_) << sqlite3_errmsg(db_);
+  }
+  ~OtherProgram() { LetGo(); }
+  bool Holding() const { return holding_; }
+  void LetGo() {
+    if (!db_) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool holding_ = false;
+};
+
 TEST_F(SettingsStoreTest, AStoreLockedByAnotherProgramFailsCleanly) {
   ASSERT_TRUE(store_.WriteValue(HKCU, "K", "v", RegValue::FromDword(1)));
-  store_.Close();
-
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open(DbFile().c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder,
-                         "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
-                         "UPDATE reg_values SET data = 9",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK)
-      << sqlite3_errmsg(holder);
-
-  // Generous bound: the store waits a couple of seconds for the other program, never for ever.
-  const auto start = std::chrono::steady_clock::now();
-  SettingsStore other;
-  const bool opened = other.Open(Dir());
-  if (opened) {
-    EXPECT_FALSE(other.WriteValue(HKCU, "K", "w", RegValue::FromDword(2)));
-    EXPECT_FALSE(other.LastError().empty());
-  } else {
-    EXPECT_FALSE(other.LastError().empty());
+  {
+    // A store already open: it waits a couple of seconds for the writer, then its write fails
+    // and says why; reading goes on meanwhile.
+    OtherProgram writer(DbFile(), "BEGIN EXCLUSIVE; UPDATE reg_values SET data = 9");
+    ASSERT_TRUE(writer.Holding());
+    EXPECT_FALSE(store_.WriteValue(HKCU, "K", "w", RegValue::FromDword(2)));
+    EXPECT_NE(store_.LastError().find("database is locked"), std::string::npos)
+        << store_.LastError();
+    EXPECT_EQ(store_.ReadValue(HKCU, "K", "v"), RegValue::FromDword(1));
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-
-  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(holder);
+  store_.Close();
+  {
+    // A program that keeps the file to itself: opening waits the same, then fails.
+    OtherProgram owner(DbFile(),
+                       "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                       "UPDATE reg_values SET data = 9");
+    ASSERT_TRUE(owner.Holding());
+    SettingsStore other;
+    EXPECT_FALSE(other.Open(Dir()));
+    EXPECT_FALSE(other.IsOpen());
+    EXPECT_NE(other.LastError().find("database is locked"), std::string::npos) << other.LastError();
+  }
 
   // Once the other program lets go, the store works and holds nothing of the failed write.
   SettingsStore after;

@@ -11,16 +11,6 @@
 namespace discmenu {
 namespace {
 
-// Sets DriveRoot for one test and puts the old value back.
-class DriveRootScope {
- public:
-  explicit DriveRootScope(std::string root) : saved_(DriveRoot) { DriveRoot = std::move(root); }
-  ~DriveRootScope() { DriveRoot = saved_; }
-
- private:
-  std::string saved_;
-};
-
 struct NumberCase {
   std::string line;
   std::size_t start;
@@ -143,23 +133,21 @@ TEST(ReadList, ItemsAcrossLines) {
     SCOPED_TRACE(c.name);
     std::size_t current = c.current;
     std::vector<std::string> items = {"stale"};
-    ReadList(c.lines, current, items);
+    ReadList(c.lines, current, items, "/media/cd/");
     EXPECT_EQ(items, c.items);
     EXPECT_EQ(current, c.currentAfter);
   }
 }
 
 TEST(ReadList, ItemsAreDriveExpanded) {
-  DriveRootScope root("/media/cd/");
   const TDynamicStringArray lines = {"x=[<cd>a.mp3; b<cd>c<cd>; plain]"};
   std::size_t current = 0;
   std::vector<std::string> items;
-  ReadList(lines, current, items);
+  ReadList(lines, current, items, "/media/cd/");
   EXPECT_EQ(items, (std::vector<std::string>{"/media/cd/a.mp3", "b/media/cd/c<cd>", "plain"}));
 }
 
 TEST(ExpandDrive, OnlyTheFirstLowerCaseOccurrence) {
-  DriveRootScope root("d:\\");
   const std::pair<std::string, std::string> cases[] = {
       {"<cd>setup\\setup.exe", "d:\\setup\\setup.exe"},
       {"<cd>a<cd>b", "d:\\a<cd>b"},
@@ -168,7 +156,17 @@ TEST(ExpandDrive, OnlyTheFirstLowerCaseOccurrence) {
       {"<cd", "<cd"},
       {"", ""},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(ExpandDrive(in), out) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(ExpandDrive(in, "d:\\"), out) << in;
+}
+
+TEST(ExpandDrive, TheDriveRootKeepsItsNativeBytes) {
+  // A disc mounted under a name windows-1251 cannot write: the root goes in byte for byte and
+  // the description's text around it stays windows-1251.
+  const std::string root = "/media/\xE7\x94\xA8\xE6\x88\xB7/";  // "用户" in UTF-8
+  EXPECT_EQ(ExpandDrive(Cp1251Text("<cd>музыка\\a.mp3"), root), root + Cp1251Text("музыка\\a.mp3"));
+  EXPECT_EQ(FirstArgument(Cp1251Text("run=<cd>игра.exe=<cd>"), root),
+            root + Cp1251Text("игра.exe"));
+  EXPECT_EQ(SecondArgument("run=x=<cd>y", root), root + "y");
 }
 
 struct ArgumentCase {
@@ -178,7 +176,6 @@ struct ArgumentCase {
 };
 
 TEST(CommandArguments, SplitAtFirstAndLastEqualsSign) {
-  DriveRootScope root("/media/cd/");
   const ArgumentCase cases[] = {
       {"a=b=c=d", "b=c", "d"},
       {"a=b=c", "b", "c"},
@@ -193,8 +190,8 @@ TEST(CommandArguments, SplitAtFirstAndLastEqualsSign) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    EXPECT_EQ(FirstArgument(c.command), c.first);
-    EXPECT_EQ(SecondArgument(c.command), c.second);
+    EXPECT_EQ(FirstArgument(c.command, "/media/cd/"), c.first);
+    EXPECT_EQ(SecondArgument(c.command, "/media/cd/"), c.second);
   }
 }
 
