@@ -51,8 +51,8 @@ class RecordingTarget : public TCommandTarget {
     // A player that cannot play sets the setting off again.
     if (musicFails) settings_.BGSound = false;
   }
-  void StopBackgroundMusic(bool fade) override {
-    calls.push_back(fade ? "music stop fading" : "music stop");
+  void StopBackgroundMusic(MusicStop stop) override {
+    calls.push_back(stop == MusicStop::FadeOut ? "music stop fading" : "music stop");
   }
   void CloseMusicPlayerDevice() override { calls.push_back("close player"); }
   void About() override { calls.push_back("about"); }

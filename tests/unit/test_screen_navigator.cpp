@@ -83,7 +83,7 @@ class NavigatingTarget : public TCommandTarget {
     navigator_.GoToScreen(screen, kind, index);
   }
   void StartBackgroundMusic() override {}
-  void StopBackgroundMusic(bool) override {}
+  void StopBackgroundMusic(MusicStop) override {}
 
   std::string throwOnFile;
   int throwOnScreen = -1;
