@@ -5,6 +5,7 @@ Only the Python standard library is used; X is driven with xdotool and read with
 """
 import os
 import random
+import re
 import shutil
 import struct
 import subprocess
@@ -39,9 +40,11 @@ class XServer:
                 continue
             read_fd, write_fd = os.pipe()
             self.log = open(os.environ.get("XVFB_LOG", os.devnull), "ab")
+            # -noreset: by default the server resets whenever its last client leaves, and a
+            # client that connects meanwhile (the next xdotool, the program) is turned away.
             xvfb = subprocess.Popen(
                 ["Xvfb", ":%d" % number, "-displayfd", str(write_fd), "-screen", "0",
-                 size + "x24", "-nolisten", "tcp"],
+                 size + "x24", "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
                 stderr=self.log)
             os.close(write_fd)
@@ -81,11 +84,16 @@ class XServer:
         found = wait_until(lambda: self.find_windows(name), timeout)
         return found[0] if found else None
 
+    def focused_window(self):
+        out = self.xdotool("getwindowfocus").stdout.strip()
+        return int(out) if out.isdigit() else None
+
     def press_key(self, window, key):
         """Focuses the window and types the key through XTEST, which works without a window
         manager too (synthetic events sent to a window are ignored by many programs)."""
         self.xdotool("windowfocus", str(window))
-        time.sleep(0.2)
+        if not wait_until(lambda: self.focused_window() == window, 5):
+            raise AssertionError("window %s did not take the focus" % window)
         self.xdotool("key", key)
 
     def geometry(self, window):
@@ -183,6 +191,34 @@ class Disc:
                         self.path(name)], check=True)
 
 
+def live_processes(*words):
+    """Ids of the running processes (ended ones waiting to be reaped do not count) whose command
+    line holds every one of the words."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode(errors="replace")
+            with open("/proc/%s/stat" % entry) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            continue
+        if state != "Z" and all(word in command for word in words):
+            found.append(int(entry))
+    return found
+
+
+# The menu's trace: debug lines on its standard error, switched on through the logging rules.
+TRACE_ENV = {
+    "QT_LOGGING_RULES": "discmenu.trace.debug=true",
+    # Qt may send its messages to the system journal when standard error is not a terminal.
+    "QT_FORCE_STDERR_LOGGING": "1",
+}
+TRACE_LINE = re.compile(r"^discmenu\.trace: (\w+)(?: (.*))?$")
+
+
 class MenuTestCase(unittest.TestCase):
     """Each test: a private X server, disc, settings store, home and temp folder."""
 
@@ -196,6 +232,7 @@ class MenuTestCase(unittest.TestCase):
         self.temp_dir = os.path.join(self.tmp, "temp")
         os.makedirs(self.temp_dir)
         self.processes = []
+        self.started = 0
 
     def tearDown(self):
         for p in self.processes:
@@ -222,15 +259,54 @@ class MenuTestCase(unittest.TestCase):
             "QT_QPA_PLATFORM": "xcb",
         })
         env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
+        # The trace lines are read in the default form "category: message".
+        env.pop("QT_MESSAGE_PATTERN", None)
+        env.update(TRACE_ENV)
         env.update(extra)
         return env
 
     def start_menu(self, *args, program=None, **extra_env):
+        """Starts the program with its output going to files of the test (a pipe nobody reads
+        would fill up and stop a program that traces much); process.log_path names the file of
+        its standard error."""
         program = program or self.disc.path("discmenu")
-        p = subprocess.Popen([program, *args], env=self.menu_env(**extra_env),
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.started += 1
+        out_path = os.path.join(self.tmp, "stdout-%d.txt" % self.started)
+        log_path = os.path.join(self.tmp, "stderr-%d.txt" % self.started)
+        with open(out_path, "wb") as out, open(log_path, "wb") as err:
+            p = subprocess.Popen([program, *args], env=self.menu_env(**extra_env),
+                                 stdout=out, stderr=err)
+        p.log_path = log_path
         self.processes.append(p)
         return p
+
+    @staticmethod
+    def stderr_of(process):
+        with open(process.log_path, "rb") as f:
+            return f.read()
+
+    def log_lines(self, process):
+        return self.stderr_of(process).decode(errors="replace").splitlines()
+
+    def trace(self, process, kind=None):
+        """The trace lines written so far as (kind, text) pairs, the text as written (a quoted
+        string, a number or nothing); only those of one kind when it is given."""
+        found = []
+        for line in self.log_lines(process):
+            match = TRACE_LINE.match(line)
+            if match and (kind is None or match.group(1) == kind):
+                found.append((match.group(1), match.group(2)))
+        return found
+
+    def wait_trace(self, process, kind, after=0, timeout=10.0):
+        """Waits for a trace line of the kind beyond the first `after` ones of that kind and
+        returns its text; fails when none comes."""
+        lines = wait_until(lambda: self.trace(process, kind)[after:], timeout)
+        if not lines:
+            self.fail("no trace line '%s' came within %.0f s (exit %s); the program wrote:\n%s"
+                      % (kind, timeout, process.poll(),
+                         "\n".join(self.log_lines(process)[-20:])))
+        return lines[0][1]
 
     def wait_exit(self, process, timeout=10.0):
         try:

@@ -4,7 +4,7 @@ starting another, and the help window closes with the menu."""
 import os
 import unittest
 
-from harness import MenuTestCase, solid_bmp, wait_until
+from harness import MenuTestCase, live_processes, solid_bmp, wait_until
 
 DESCRIPTION = """title=справка
 helpwin vw=300;vh=200;fn=<cd>docs\\help.htm
@@ -14,7 +14,7 @@ vx=10;vy=10;fn1=b1.bmp;fn2=b1.bmp;fn3=b1.bmp
 go=help
 hint=;wav=no
 1 button
-vx=60;vy=10;fn1=b2.bmp;fn2=b2.bmp;fn3=b2.bmp
+vx=60;vy=10;fn1=b2.bmp;fn2=b2lit.bmp;fn3=b2.bmp
 go=exit
 hint=;wav=no
 """
@@ -26,6 +26,7 @@ class HelpKeyTest(MenuTestCase):
         solid_bmp(self.disc.path("bg.bmp"), 160, 120, (30, 60, 90))
         solid_bmp(self.disc.path("b1.bmp"), 40, 30, (200, 200, 0))
         solid_bmp(self.disc.path("b2.bmp"), 40, 30, (200, 0, 0))
+        solid_bmp(self.disc.path("b2lit.bmp"), 40, 30, (250, 120, 120))
         os.makedirs(self.disc.path("Docs"))
         with open(self.disc.path("Docs", "Help.htm"), "w") as f:
             f.write("<html><body>help</body></html>")
@@ -43,15 +44,41 @@ class HelpKeyTest(MenuTestCase):
     def help_windows(self):
         return self.x.find_windows("Помощь")
 
+    def help_copies(self):
+        """The running copies of the program that were started with a parameter."""
+        program = self.disc.path("discmenu")
+        return [pid for pid in live_processes(program)
+                if self.command_line(pid)[0] == program and len(self.command_line(pid)) > 1]
+
+    @staticmethod
+    def command_line(pid):
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                return f.read().decode(errors="replace").split("\0")[:-1] or [""]
+        except OSError:
+            return [""]
+
+    def barrier(self):
+        """Lights up the exit button under the pointer: the menu handles input in order, so the
+        keys and clicks before have been handled, and a help copy they started is running."""
+        ox, oy = self.origin
+        self.x.xdotool("mousemove", str(ox + 80), str(oy + 25))
+        lit = lambda: self.x.screenshot().pixel(ox + 80, oy + 25) == (250, 120, 120)
+        self.assertTrue(wait_until(lit, 5), "the exit button did not light up")
+        self.x.xdotool("mousemove", str(ox + 140), str(oy + 100))
+
     def test_f1_starts_one_help_copy_of_the_given_size_and_exit_closes_it(self):
         self.x.press_key(self.window, "F1")
         self.assertTrue(wait_until(lambda: len(self.help_windows()) == 1, 10), "no help window")
         help_window = self.help_windows()[0]
         self.assertEqual(self.x.geometry(help_window)[2:], (300, 200))
         # The help command asks for it again: the window is raised, no second copy starts.
+        copies = self.help_copies()
+        self.assertEqual(len(copies), 1)
         self.click(30, 25)
         self.x.press_key(self.window, "F1")
-        wait_until(lambda: len(self.help_windows()) > 1, 2)
+        self.barrier()
+        self.assertEqual(self.help_copies(), copies)
         self.assertEqual(self.help_windows(), [help_window])
         # The menu's exit closes its help window.
         self.click(80, 25)
@@ -61,7 +88,8 @@ class HelpKeyTest(MenuTestCase):
     def test_without_the_help_file_nothing_starts(self):
         os.remove(self.disc.path("Docs", "Help.htm"))
         self.x.press_key(self.window, "F1")
-        wait_until(lambda: self.help_windows(), 2)
+        self.barrier()
+        self.assertEqual(self.help_copies(), [])
         self.assertEqual(self.help_windows(), [])
 
 

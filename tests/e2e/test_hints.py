@@ -15,10 +15,14 @@ go=1
 hint=Подсказка кнопки;wav=no
 """
 BG = (0, 0, 0)
+BUTTON = (40, 30)
+BACKGROUND = (200, 150)
 
 
 class HintTest(MenuTestCase):
-    def hint_pixels_after_hover(self, hint_setting, at=(40, 30)):
+    def hover(self, hint_setting, at):
+        """Starts the menu with the Hint setting given and rests the pointer on a window point;
+        returns the window's origin."""
         solid_bmp(self.disc.path("bg.bmp"), 300, 200, BG)
         solid_bmp(self.disc.path("b.bmp"), 40, 20, (0, 0, 200))
         self.disc.write_description(DESCRIPTION)
@@ -27,13 +31,16 @@ class HintTest(MenuTestCase):
                         "HKCU\\SOFTWARE\\Tovarin\\Подсказки", "/v", "Hint", "/t", "REG_DWORD",
                         "/d", "1" if hint_setting else "0", "/f"], env=env, check=True,
                        capture_output=True)
-        self.start_menu(DISCMENU_TRANSITIONS="missing")
+        self.menu = self.start_menu(DISCMENU_TRANSITIONS="missing")
         window = self.x.wait_window("Подсказки")
         self.assertIsNotNone(window)
         x, y, w, h = self.x.geometry(window)
         self.x.xdotool("mousemove", str(x + at[0] - 3), str(y + at[1] - 3))
-        time.sleep(0.1)
         self.x.xdotool("mousemove", str(x + at[0]), str(y + at[1]))
+        return x, y
+
+    def hint_pixels_after_hover(self, hint_setting, at):
+        x, y = self.hover(hint_setting, at)
         # Hints come after a delay: watch for up to four seconds (less once one shows).
         most = 0
         deadline = time.monotonic() + 4
@@ -55,13 +62,21 @@ class HintTest(MenuTestCase):
         return light
 
     def test_hint_shows_when_the_setting_is_on(self):
-        self.assertGreater(self.hint_pixels_after_hover(True), 50)
+        self.assertGreater(self.hint_pixels_after_hover(True, BUTTON), 50)
 
-    def test_no_hint_when_the_setting_is_off(self):
-        self.assertEqual(self.hint_pixels_after_hover(False), 0)
-
-    def test_no_hint_over_the_background(self):
-        self.assertEqual(self.hint_pixels_after_hover(True, at=(200, 150)), 0)
+    def test_no_hint_where_none_is_due(self):
+        # The menu answers the hint request of the resting pointer (its trace tells how);
+        # nothing may show then.
+        cases = {
+            "setting off, over the button": (False, BUTTON),
+            "setting on, over the background": (True, BACKGROUND),
+        }
+        for name, (setting, at) in cases.items():
+            with self.subTest(name):
+                self.hover(setting, at)
+                self.assertEqual(self.wait_trace(self.menu, "hint"), "none")
+                self.menu.kill()
+                self.menu.wait()
 
 
 if __name__ == "__main__":

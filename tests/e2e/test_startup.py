@@ -90,7 +90,7 @@ class StartupTest(MenuTestCase):
                 make()
                 p = self.start_menu()
                 self.assertEqual(self.wait_exit(p), 0)
-                self.assertEqual(p.stderr.read().strip(), b"")
+                self.assertEqual(self.stderr_of(p).strip(), b"")
                 self.assertFalse(os.path.exists(self.registry_dir))
 
     def test_plain_sources_beside_the_program_show_warnings_then_end(self):

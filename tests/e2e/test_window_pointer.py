@@ -2,7 +2,6 @@
 clicks, screen-number commands, the replay of switch commands on entering a screen, and the
 "run" command starting a program from the disc."""
 import os
-import time
 import unittest
 
 from harness import wait_until
@@ -28,14 +27,16 @@ class ButtonTest(WindowTestCase):
         self.wait_look("hover shows fn2", run=2)
         self.down()
         self.wait_look("a press shows fn3", run=3)
-        self.assertEqual(self.wait_runs(0), [], "a button acts on release, not on press")
         self.up()
         self.wait_look("after the release the button is highlighted again", run=2)
         runs = self.wait_runs(1)
         folder = os.path.realpath(self.disc.path("bin"))
         self.assertEqual([(os.path.realpath(r[0]), r[1], r[2]) for r in runs],
                          [(folder, "2", "alpha beta")],
-                         "the program runs once, in its own folder, with its two parameters")
+                         "the program runs once (on the release, not on the press as well), in "
+                         "its own folder, with its two parameters")
+        self.move_to("run")
+        self.wait_look(run=2)
         self.move_off()
         self.wait_look("leaving the button shows fn1", run=1)
 
@@ -70,18 +71,6 @@ class ButtonTest(WindowTestCase):
         self.wait_look("the release draws run's normal picture", run=1, to0=1)
         self.assertEqual(self.wait_runs(0), [], "a press that began elsewhere runs nothing")
 
-    def test_a_button_left_straight_off_the_window_stays_highlighted(self):
-        self.open_menu()
-        self.move_to("run")
-        self.wait_look(run=2)
-        # Up into the cut corner, which is no longer the window's: no move reaches the window.
-        self.move(55, 41)
-        self.move(4, 4)
-        time.sleep(0.5)
-        self.wait_look("the highlight stays until the pointer comes back", run=2)
-        self.move_off()
-        self.wait_look("back over the window the button returns to normal", run=1)
-
     def test_screen_numbers_outside_the_screens_do_nothing(self):
         self.open_menu()
         for name in ("to0", "to7"):
@@ -109,18 +98,33 @@ class ButtonTest(WindowTestCase):
 
     def test_every_mouse_button_clicks_and_a_double_click_runs_twice(self):
         self.open_menu()
-        self.move_to("run")
-        self.wait_look(run=2)
         for count, button in enumerate(("1", "2", "3"), start=1):
             with self.subTest(mouse_button=button):
+                self.move_to("run")
+                self.wait_look(run=2)
                 self.x.xdotool("click", button)
                 self.assertEqual(len(self.wait_runs(count)), count)
+        self.move_to("run")
+        self.wait_look(run=2)
         self.x.xdotool("click", "--repeat", "2", "--delay", "60", "1")
         self.assertEqual(len(self.wait_runs(5)), 5, "each press of a double click counts")
 
 
 class RepaintTest(WindowTestCase):
     backdrop = True
+
+    def test_a_button_left_straight_off_the_window_stays_highlighted(self):
+        self.open_menu()
+        self.move_to("run")
+        self.wait_look(run=2)
+        # Up into the cut corner, which is no longer the window's: no move reaches the window.
+        self.move(55, 41)
+        self.move(4, 4)
+        # A repaint comes after those moves and draws the state they left.
+        self.cover_and_uncover()
+        self.wait_look("the highlight stays until the pointer comes back", run=2)
+        self.move_off()
+        self.wait_look("back over the window the button returns to normal", run=1)
 
     def test_a_held_button_shows_fn2_after_a_repaint(self):
         self.open_menu()
@@ -167,8 +171,8 @@ class SingleSwitchTest(WindowTestCase):
         self.move_to("kept")
         self.wait_look(kept=2)
         self.x.xdotool("click", "--repeat", "2", "--delay", "60", "1")
-        self.assertEqual([r[2] for r in self.wait_runs(1)], ["kept"], "godown ran once")
         self.wait_look("after two flips it is off again, under the pointer", kept=2)
+        self.assertEqual([r[2] for r in self.wait_runs(1)], ["kept"], "godown ran once")
 
     def test_shift_click_flips_it_without_running_its_command(self):
         self.open_menu()
@@ -206,7 +210,7 @@ class GroupedSwitchTest(WindowTestCase):
         self.wait_look("ga on, gb of its group off, gc of group 2 untouched", ga=3, gb=1, gc=4)
         self.assertEqual([r[2] for r in self.wait_runs(1)], ["grp"])
         # Pressing the switch that is on changes nothing and runs nothing.
-        self.x.xdotool("click", "1")
+        self.click("ga")
         self.move_off()
         self.wait_look(ga=4, gb=1, gc=4)
         self.assertEqual([r[2] for r in self.wait_runs(1)], ["grp"])

@@ -4,9 +4,8 @@ screen and a shell script that records how it was run. Helpers to point, press a
 what the window shows."""
 import os
 import subprocess
-import time
 
-from harness import BIN_DIR, MenuTestCase, solid_bmp, wait_until
+from harness import BIN_DIR, MenuTestCase, live_processes, solid_bmp, wait_until
 
 TITLE = "Окно"
 KEY = "HKCU\\SOFTWARE\\Tovarin\\" + TITLE
@@ -49,6 +48,8 @@ ELEMENTS = {
     "relay": ("switchone", 3, 40, 90, {"state": "off", "store": "no", "goup": "4", "godown": ""}),
     "ping": ("switchone", 5, 40, 90, {"state": "off", "store": "no", "goup": "6", "godown": ""}),
     "pong": ("switchone", 6, 40, 90, {"state": "off", "store": "no", "goup": "5", "godown": ""}),
+    # The tests' barrier: clicked after an action, it shows when the menu has handled that action.
+    "mark": ("button", 1, 190, 140, {"go": "run=<cd>bin\\mark.sh"}),
 }
 # The window's own buttons, on every screen: "close" (command "exit") and "minimize".
 SYSTEM_BUTTONS = {"close": (280, 190), "minimize": (240, 190)}
@@ -121,6 +122,9 @@ def description(overrides=None):
 TOOL = """#!/bin/sh
 printf '%%s|%%s|%%s\\n' "$PWD" "$#" "$*" >> '%s'
 """
+MARK = """#!/bin/sh
+echo mark >> '%s'
+"""
 
 
 class WindowTestCase(MenuTestCase):
@@ -134,6 +138,7 @@ class WindowTestCase(MenuTestCase):
         if self.backdrop:
             self.show_backdrop()
         self.runs_file = os.path.join(self.tmp, "runs.txt")
+        self.marks_file = os.path.join(self.tmp, "marks.txt")
         self.make_disc()
         self.window = None
         self.origin = None
@@ -152,6 +157,9 @@ class WindowTestCase(MenuTestCase):
         with open(tool, "w") as f:
             f.write(TOOL % self.runs_file)
         os.chmod(tool, 0o755)
+        with open(self.disc.path("bin", "mark.sh"), "w") as f:
+            f.write(MARK % self.marks_file)
+        os.chmod(self.disc.path("bin", "mark.sh"), 0o755)
         self.disc.write_description(description(overrides))
 
     def show_backdrop(self):
@@ -203,9 +211,10 @@ class WindowTestCase(MenuTestCase):
         self.window = self.x.wait_window(TITLE, 20)
         if self.window is None:
             self.process.kill()
-            _out, err = self.process.communicate()
+            self.process.wait()
             self.fail("the menu window did not appear (exit %s): %s"
-                      % (self.process.returncode, err.decode(errors="replace")[-2000:]))
+                      % (self.process.returncode,
+                         self.stderr_of(self.process).decode(errors="replace")[-2000:]))
         x, y, _w, _h = self.x.geometry(self.window)
         self.origin = (x, y)
         self.wait_shows({(160, 10): BACKGROUNDS[1]}, "the first screen was not painted")
@@ -269,7 +278,28 @@ class WindowTestCase(MenuTestCase):
         with open(self.runs_file) as f:
             return [line.rstrip("\n").split("|") for line in f]
 
+    def marks(self):
+        if not os.path.exists(self.marks_file):
+            return 0
+        with open(self.marks_file) as f:
+            return len(f.readlines())
+
+    def barrier(self):
+        """Clicks the mark button on the first screen and waits until its script has run: the
+        menu handles input in order, so every action before the click has been handled by then
+        and each program it started is running already. Then waits until those have ended, so
+        that the runs file is complete. The pointer is left on the mark button."""
+        before = self.marks()
+        self.click("mark")
+        if not wait_until(lambda: self.marks() > before, 10):
+            self.fail("the mark button's script did not run: is the first screen showing?")
+        tool = os.path.join(os.path.basename(self.tmp), "disc", "bin", "tool.sh")
+        if not wait_until(lambda: not live_processes(tool), 10):
+            self.fail("the programs the menu started did not end")
+
     def wait_runs(self, count, timeout=5.0):
+        """The runs once at least `count` are recorded (or the time is up) and the menu has
+        handled every action so far: a run that should not have happened shows up too."""
         wait_until(lambda: len(self.runs()) >= count, timeout)
-        time.sleep(0.3)  # a run that should not have happened has time to show up too
+        self.barrier()
         return self.runs()
