@@ -198,6 +198,9 @@ void TMainForm::ShowMainWindow() {
       WaitForFirstPaint();
       RunPendingTransition();
     }
+  } else {
+    // Nothing will be painted: the show step is over all the same.
+    ReportFirstPaint();
   }
   if (Settings().AutoStartPlayer) {
     // The music player starts here once it exists.

@@ -13,21 +13,13 @@
 #include "core/platform/SettingsStore.h"
 #include "core/platform/TextCodec.h"
 #include "core/settings/Settings.h"
+#include "test_support.h"
 
 namespace discmenu {
 namespace {
 
-const char* KindLetter(ElementKind kind) {
-  switch (kind) {
-    case ElementKind::Button:
-      return "B";
-    case ElementKind::SingleSwitch:
-      return "S";
-    case ElementKind::GroupSwitch:
-      return "G";
-  }
-  return "?";
-}
+using testing_support::EnvScope;
+using testing_support::KindLetter;
 
 // Every call as one line.
 class RecordingTarget : public TCommandTarget {

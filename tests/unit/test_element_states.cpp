@@ -8,21 +8,13 @@
 
 #include "core/menu/ElementStates.h"
 #include "core/menu/MenuScreens.h"
+#include "test_support.h"
 
 namespace discmenu {
 namespace {
 
-const char* KindLetter(ElementKind kind) {
-  switch (kind) {
-    case ElementKind::Button:
-      return "B";
-    case ElementKind::SingleSwitch:
-      return "S";
-    case ElementKind::GroupSwitch:
-      return "G";
-  }
-  return "?";
-}
+using testing_support::EnvScope;
+using testing_support::KindLetter;
 
 std::string Look(ElementKind kind, std::size_t index, ElementPicture picture) {
   return KindLetter(kind) + std::to_string(index) + " fn" +

@@ -17,35 +17,13 @@
 #include "core/platform/FileListing.h"
 #include "core/platform/Paths.h"
 #include "core/platform/TextCodec.h"
+#include "test_support.h"
 
 namespace discmenu {
 namespace {
 
-// Sets or unsets environment variables for one test and restores them afterwards.
-class EnvScope {
- public:
-  void Set(const char* name, const std::optional<std::string>& value) {
-    if (!saved_.count(name)) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~EnvScope() {
-    for (const auto& [name, value] : saved_) {
-      if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-      else
-        ::unsetenv(name.c_str());
-    }
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
+using testing_support::EnvScope;
+using testing_support::KindLetter;
 
 void Touch(const QString& path) {
   QDir().mkpath(QFileInfo(path).path());

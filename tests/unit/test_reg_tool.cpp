@@ -12,6 +12,7 @@
 
 #include "core/platform/SettingsStore.h"
 #include "reg/RegCommands.h"
+#include "test_support.h"
 
 namespace discmenu {
 namespace {
@@ -29,28 +30,6 @@ std::string ReadFile(const std::string& name) {
 
 constexpr const char* kNotFound =
     "ERROR: The system was unable to find the specified registry key or value.\n";
-
-// Sets an environment variable for the lifetime of the object; the commands find the store
-// through the environment, as the program does.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (saved_)
-      setenv(name_, saved_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 class RegToolTest : public ::testing::Test {
  protected:
@@ -80,7 +59,7 @@ class RegToolTest : public ::testing::Test {
   }
 
   QTemporaryDir temp_;
-  std::optional<ScopedEnv> registryDir_;
+  std::optional<testing_support::EnvScope> registryDir_;
 };
 
 TEST_F(RegToolTest, QueryPrintsTheKeyAndItsValuesLikeReg) {

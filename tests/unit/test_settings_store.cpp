@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/platform/SettingsStore.h"
+#include "test_support.h"
 
 namespace discmenu {
 namespace {
@@ -362,31 +363,8 @@ TEST_F(SettingsStoreTest, AClosedStoreFailsWithAnError) {
   EXPECT_FALSE(store_.LastError().empty());
 }
 
-class ScopedEnv {
- public:
-  explicit ScopedEnv(const char* name) : name_(name) {
-    if (const char* value = std::getenv(name)) saved_ = value;
-  }
-  ~ScopedEnv() {
-    if (saved_)
-      setenv(name_, saved_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  void Set(const char* value) {
-    if (value)
-      setenv(name_, value, 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 TEST(SettingsStoreDirectory, FollowsTheEnvironment) {
-  ScopedEnv registry("DISCMENU_REGISTRY_DIR"), config("XDG_CONFIG_HOME"), home("HOME");
+  testing_support::EnvScope env;
   struct Case {
     const char* registryDir;
     const char* configHome;
@@ -400,10 +378,13 @@ TEST(SettingsStoreDirectory, FollowsTheEnvironment) {
       {nullptr, nullptr, "/home/u/.config/discmenu/"},
       {nullptr, "relative/cfg", "/home/u/.config/discmenu/"},
   };
-  home.Set("/home/u");
+  auto optional = [](const char* value) {
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  env.Set("HOME", std::string("/home/u"));
   for (const Case& c : cases) {
-    registry.Set(c.registryDir);
-    config.Set(c.configHome);
+    env.Set("DISCMENU_REGISTRY_DIR", optional(c.registryDir));
+    env.Set("XDG_CONFIG_HOME", optional(c.configHome));
     EXPECT_EQ(SettingsStore::DefaultDirectory(), c.expected)
         << (c.registryDir ? c.registryDir : "-") << " " << (c.configHome ? c.configHome : "-");
   }

@@ -18,32 +18,13 @@
 #include "core/platform/SettingsStore.h"
 #include "core/platform/TextCodec.h"
 #include "core/startup/Startup.h"
+#include "test_support.h"
 
 namespace discmenu {
 namespace {
 
-// Sets environment variables for one test and puts the old values back.
-class EnvScope {
- public:
-  void Set(const char* name, const std::string& value) {
-    if (!saved_.count(name)) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~EnvScope() {
-    for (const auto& [name, value] : saved_) {
-      if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-      else
-        ::unsetenv(name.c_str());
-    }
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
+using testing_support::EnvScope;
+using testing_support::KindLetter;
 
 constexpr const char* kDescription =
     "title=мой диск\r\n"
