@@ -32,28 +32,7 @@ for program in "$disc/discmenu" "$build/bin/discmenu-coder" "$build/bin/discmenu
 done
 tmp="$(mktemp -d)"
 
-# A display number of its own, drawn from a wide range (an X server that takes the first free
-# number races with others started at the same moment); -displayfd tells when it is up.
-start_xvfb() {
-  local number ready
-  for _ in $(seq 30); do
-    number=$((200 + RANDOM % 29800))
-    if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then continue; fi
-    rm -f "$tmp/displayfd"; mkfifo "$tmp/displayfd"
-    Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
-      3>"$tmp/displayfd" >/dev/null 2>>"$tmp/xvfb.log" &
-    xvfb=$!
-    ready=""
-    read -r ready <"$tmp/displayfd" || true
-    if [ "$ready" = "$number" ]; then
-      export DISPLAY=":$number"
-      return 0
-    fi
-    wait "$xvfb" 2>/dev/null || true
-    xvfb=""
-  done
-  return 1
-}
+source "$top/scripts/xserver.sh"
 start_xvfb || fail "no X server could be started"
 export XDG_RUNTIME_DIR="$tmp" DISCMENU_REGISTRY_DIR="$tmp/reg" TMPDIR="$tmp"
 export DISCMENU_DRIVE_ROOT="$disc/" DISCMENU_EXIT_AFTER_PAINT=1
