@@ -7,9 +7,6 @@
 #include "dialogs/Transitions.h"
 #include "menu/BackgroundMusic.h"
 #include "menu/HelpWindowLink.h"
-#include "platform/Busy.h"
-#include "platform/ClickSound.h"
-#include "platform/Shell.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -390,77 +387,5 @@ bool TMainForm::event(QEvent* event) {
   }
   return QWidget::event(event);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Commands and screen changes
-
-void TMainForm::RunCommand(const std::string& command, const std::string& sound, ClickSound click,
-                           ElementKind kind, std::size_t index) {
-  dispatcher_.RunCommand(command, sound, click, kind, index);
-}
-
-void TMainForm::GoToScreen(int screen, ElementKind kind, std::size_t index) {
-  navigator_.GoToScreen(screen, kind, index);
-}
-
-void TMainForm::RunElementCommand(const std::string& command, const std::string& sound,
-                                  ElementKind kind, std::size_t index) {
-  dispatcher_.RunCommand(command, sound, ClickSound::Play, kind, index);
-}
-
-bool TMainForm::IsBusy() const { return Busy; }
-
-void TMainForm::PlayClickSound(const std::string& file) {
-  discmenu::PlayClickSound(menu_->Paths.NativePath(file));
-}
-
-void TMainForm::RunFile(const std::string& file, const std::string& parameters) {
-  SetCurrentFolderFromFile(menu_->Paths, file);
-  ShellOpen(menu_->Paths, file, parameters);
-}
-
-void TMainForm::Minimize() { showMinimized(); }
-
-void TMainForm::Exit() { QCoreApplication::quit(); }
-
-void TMainForm::Help() {
-  const TWindowSettings& window = menu_->Window;
-  ShowHelpWindow(menu_->Paths, menu_->ProgramPath, window.HelpFile, window.HelpWidth,
-                 window.HelpHeight);
-}
-
-void TMainForm::StartBackgroundMusic() {
-  // A song index outside the list (an empty list above all) cannot be played: the setting goes
-  // off.
-  if (menu_->Window.BackgroundMusicList.empty()) {
-    Settings().BGSound = false;
-    return;
-  }
-  discmenu::StartBackgroundMusic();
-}
-
-void TMainForm::StopBackgroundMusic(MusicStop stop) { discmenu::StopBackgroundMusic(stop); }
-
-void TMainForm::BeginScreenChange() {
-  setCursor(Qt::ArrowCursor);
-  QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-void TMainForm::EndScreenChange() {
-  QGuiApplication::restoreOverrideCursor();
-  qCDebug(lcTrace) << "screen" << screens_.CurrentScreen;
-}
-
-void TMainForm::BuildScreenImage(int screen) {
-  pictures_.BuildScreenImage(screens_, menu_->Paths, screen, ScreenBitmap);
-}
-
-void TMainForm::ComponentsScreenChanged(int screen) {
-  components_.ScreenChangedBeforeActivation(screen);
-}
-
-void TMainForm::HtmlFramesScreenChanged(int screen) { components_.HtmlFramesScreenChanged(screen); }
-
-void TMainForm::PaintScreen() { FormPaint(); }
 
 }  // namespace discmenu
