@@ -216,14 +216,14 @@ TEST_F(ClickSoundTest, ANewClickReplacesTheOnePlaying) {
 }
 
 TEST_F(ClickSoundTest, FilesThatAreNotWaveFilesStaySilentWhateverTheirName) {
-  QByteArray avi = "RIFF" + Le32(4 + 8) + "AVI " + Chunk("JUNK", QByteArray(4, '\0'));
+  const QByteArray avi = "RIFF" + Le32(4 + 8) + "AVI " + Chunk("JUNK", QByteArray(4, '\0'));
   struct Case {
     const char* name;
     QByteArray content;
   };
   const Case cases[] = {
       // An MP3 stream the media player would play if it were given it.
-      {"mp3 stream", "ID3\x03\0\0\0\0\0\0" + SilentMpegFrame().repeated(30)},
+      {"mp3 stream", QByteArray("ID3\x03\0\0\0\0\0\0", 10) + SilentMpegFrame().repeated(30)},
       {"riff of another form", avi},
       {"text", "not a sound"},
   };
