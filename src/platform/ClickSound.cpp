@@ -1,49 +1,39 @@
 #include "platform/ClickSound.h"
 
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QSoundEffect>
-#include <QUrl>
+#include <memory>
 
+#include "media/MediaEngine.h"
+#include "media/WaveFile.h"
 
 namespace discmenu {
 
 namespace {
 
-// The one click that may be playing. The players are made on first use and freed when the
-// application object goes away, before the multimedia back end is shut down.
-struct ClickPlayers {
-  QSoundEffect* effect = nullptr;
-  QMediaPlayer* player = nullptr;
-  QAudioOutput* output = nullptr;
+// The one click player, made by the first click and freed when the application object goes away,
+// before the multimedia back end is shut down.
+struct ClickState {
+  std::unique_ptr<ClickPlayer> player;
   ClickSoundObserver observer;
 };
 
-ClickPlayers& Players() {
-  static ClickPlayers players;
-  return players;
+ClickState& State() {
+  static ClickState state;
+  return state;
 }
 
-void FreePlayers() {
-  ClickPlayers& players = Players();
-  delete players.effect;
-  delete players.player;
-  delete players.output;
-  players.effect = nullptr;
-  players.player = nullptr;
-  players.output = nullptr;
-}
+void FreePlayer() { State().player.reset(); }
 
-void EnsurePlayers() {
-  ClickPlayers& players = Players();
-  if (players.effect) return;
-  players.effect = new QSoundEffect;
-  players.output = new QAudioOutput;
-  players.player = new QMediaPlayer;
-  players.player->setAudioOutput(players.output);
-  qAddPostRoutine(FreePlayers);
+ClickPlayer* Player() {
+  ClickState& state = State();
+  if (!state.player) {
+    MediaEngine* engine = LoadMediaEngine();
+    if (!engine) return nullptr;
+    state.player = engine->CreateClickPlayer();
+    qAddPostRoutine(FreePlayer);
+  }
+  return state.player.get();
 }
 
 }  // namespace
@@ -51,30 +41,28 @@ void EnsurePlayers() {
 void PlayClickSound(const QString& native) {
   if (native.isEmpty() || !QCoreApplication::instance()) return;
   const QFileInfo info(native);
-  if (!info.isFile() || !info.isReadable()) return;
+  // Only wave files play, as with the Windows wave player; a file of another kind stays silent
+  // even when its name ends in ".wav", and leaves the click that is playing alone.
+  if (!info.isFile() || !info.isReadable() || !IsWaveFile(native)) return;
 
-  ClickPlayers& players = Players();
-  if (players.observer) players.observer(native);
-  EnsurePlayers();
-  StopClickSound();
-  const QUrl source = QUrl::fromLocalFile(info.absoluteFilePath());
-  if (info.suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0) {
-    players.effect->setSource(source);
-    players.effect->play();  // starts as soon as the file has been loaded
-  } else {
-    players.player->setSource(source);
-    players.player->play();
-  }
+  ClickState& state = State();
+  if (state.observer) state.observer(native);
+  ClickPlayer* player = Player();
+  if (!player) return;
+  player->Play(info.absoluteFilePath());
 }
 
 void StopClickSound() {
-  ClickPlayers& players = Players();
-  if (players.effect) players.effect->stop();
-  if (players.player) players.player->stop();
+  ClickState& state = State();
+  if (state.player) state.player->Stop();
 }
 
-void SetClickSoundObserver(ClickSoundObserver observer) {
-  Players().observer = std::move(observer);
+void SetClickSoundObserver(ClickSoundObserver observer) { State().observer = std::move(observer); }
+
+ClickSoundProgress CurrentClickSound() {
+  const ClickState& state = State();
+  if (!state.player) return {};
+  return {state.player->Source(), state.player->ReachedMs()};
 }
 
 }  // namespace discmenu
