@@ -56,7 +56,8 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
       states_(screens_, *this),
       dispatcher_(*this, states_, menu_->Settings.Settings, *menu_->Store, menu_->MenuTitle,
                   menu_->Paths.ProgramDir, menu_->Paths.DriveRoot, screens_.ScreenCount()),
-      navigator_(screens_, states_, *this) {
+      navigator_(screens_, states_, *this),
+      pictures_(screens_, menu_->Paths) {
   navigator_.SetDispatcher(&dispatcher_);
   // The window covers its whole area with ScreenBitmap on every paint: no background erase.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -73,10 +74,10 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
   SizeToFirstScreen();
   showHints_ = Settings().Hint;
 
-  pictures_.Prepare(screens_, menu_->Paths);
+  pictures_.PrepareScreen(0);
   states_.Reset();
   screens_.RestoreSwitchStates(*menu_->Store, menu_->MenuTitle);
-  pictures_.BuildScreenImage(screens_, menu_->Paths, 0, ScreenBitmap);
+  pictures_.DrawElements(0, ScreenBitmap);
 
   navigator_.ActivateFirstScreen([&] {
     CreateComponents(factories);
@@ -97,7 +98,9 @@ TMainForm::~TMainForm() {
   components_.FreeAll();
   UnloadImagingLibrary();
   screens_.SaveSwitchStates(*menu_->Store, menu_->MenuTitle);
-  CloseHelpWindow();
+  // The help window this menu started or raised closes with it. Without F1 in this run there is
+  // none of its own, and no other program's window is looked for.
+  if (helpRequested_) CloseHelpWindow();
 }
 
 void TMainForm::SetTitleAndIcon() {
@@ -199,6 +202,12 @@ void TMainForm::ShowMainWindow() {
     // Nothing will be painted: the show step is over all the same.
     ReportFirstPaint();
   }
+  // The sound starts as soon as the window has been shown; nothing of it holds up the first
+  // picture.
+  QTimer::singleShot(0, this, [this] { StartSound(); });
+}
+
+void TMainForm::StartSound() {
   if (Settings().AutoStartPlayer) {
     // The music player starts here once it exists.
   } else if (Settings().BGSound) {

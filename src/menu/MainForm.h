@@ -150,18 +150,21 @@ class TMainForm : public QWidget,
   void ApplyOutline();
   void CentreOnScreen();
   void WaitForFirstPaint();
+  // The last part of the show step: the music player or the background music.
+  void StartSound();
   void RunPendingTransition();
   void ReportFirstPaint();
 
   std::unique_ptr<TStartedMenu> menu_;
   TMenuScreens screens_;
-  TScreenPictures pictures_;
   TElementStates states_;
   TCommandDispatcher dispatcher_;
   TScreenNavigator navigator_;
+  TScreenPictures pictures_;
   TComponentSet components_;
   QPixmap ScreenBitmap;
   bool showHints_ = false;
+  bool helpRequested_ = false;  // F1 or "help" in this run
   std::vector<int> loadedFonts_;
 
   // Pictures drawn "directly" by the pointer rules show until the next repaint of their place.

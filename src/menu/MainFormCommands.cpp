@@ -46,6 +46,7 @@ void TMainForm::Minimize() { showMinimized(); }
 void TMainForm::Exit() { QCoreApplication::quit(); }
 
 void TMainForm::Help() {
+  helpRequested_ = true;
   const TWindowSettings& window = menu_->Window;
   ShowHelpWindow(menu_->Paths, menu_->ProgramPath, window.HelpFile, window.HelpWidth,
                  window.HelpHeight);
@@ -74,7 +75,7 @@ void TMainForm::EndScreenChange() {
 }
 
 void TMainForm::BuildScreenImage(int screen) {
-  pictures_.BuildScreenImage(screens_, menu_->Paths, screen, ScreenBitmap);
+  pictures_.BuildScreenImage(screen, ScreenBitmap);
 }
 
 void TMainForm::ComponentsScreenChanged(int screen) {

@@ -34,45 +34,68 @@ QPixmap LoadDescriptionPicture(const TBasePaths& paths, const std::string& name)
   return picture;
 }
 
-void TScreenPictures::Prepare(TMenuScreens& screens, const TBasePaths& paths) {
+TScreenPictures::TScreenPictures(TMenuScreens& screens, const TBasePaths& paths)
+    : screens_(screens), paths_(paths) {
+  std::size_t screenCount = screens.ScreenCount();
+  for (ElementKind kind : kKinds) {
+    const std::size_t arrays = kind == ElementKind::Button ? screens.ButtonsByScreen.size()
+                               : kind == ElementKind::SingleSwitch
+                                   ? screens.SingleSwitchesByScreen.size()
+                                   : screens.GroupSwitchesByScreen.size();
+    visuals_[static_cast<int>(kind)].resize(arrays);
+    screenCount = std::max(screenCount, arrays);
+  }
+  prepared_.assign(screenCount, false);
+}
+
+bool TScreenPictures::ScreenPrepared(int screen) const {
+  return screen >= 0 && static_cast<std::size_t>(screen) < prepared_.size() && prepared_[screen];
+}
+
+void TScreenPictures::PrepareScreen(int screen) {
+  if (screen < 0 || static_cast<std::size_t>(screen) >= prepared_.size() || prepared_[screen])
+    return;
+  prepared_[screen] = true;
+  const auto s = static_cast<std::size_t>(screen);
   for (ElementKind kind : kKinds) {
     auto& byScreen = visuals_[static_cast<int>(kind)];
-    const std::size_t screenCount = kind == ElementKind::Button ? screens.ButtonsByScreen.size()
-                                    : kind == ElementKind::SingleSwitch
-                                        ? screens.SingleSwitchesByScreen.size()
-                                        : screens.GroupSwitchesByScreen.size();
+    if (s >= byScreen.size()) continue;
     const std::size_t pictures = kind == ElementKind::Button ? 3 : 4;
-    byScreen.assign(screenCount, {});
-    for (std::size_t s = 0; s < screenCount; ++s) {
-      const int screen = static_cast<int>(s);
-      for (std::size_t i = 0; i < screens.Count(kind, screen); ++i) {
-        RClickable& element = *screens.Element(kind, screen, i);
-        TElementVisual& visual = byScreen[s].emplace_back();
-        for (std::size_t p = 0; p < pictures; ++p)
-          visual.images[p] = LoadDescriptionPicture(paths, element.fn[p]);
-        // Only a first picture that loads gives the element its size.
-        if (!visual.images[0].isNull()) {
-          element.right = element.vx + visual.images[0].width();
-          element.bottom = element.vy + visual.images[0].height();
-        }
-        visual.control = TMyControl{ToQRect(screens.Rect(kind, screen, i)),
-                                    QStringFromCp1251(element.hint)};
+    for (std::size_t i = 0; i < screens_.Count(kind, screen); ++i) {
+      RClickable& element = *screens_.Element(kind, screen, i);
+      TElementVisual& visual = byScreen[s].emplace_back();
+      for (std::size_t p = 0; p < pictures; ++p)
+        visual.images[p] = LoadDescriptionPicture(paths_, element.fn[p]);
+      // Only a first picture that loads gives the element its size.
+      if (!visual.images[0].isNull()) {
+        element.right = element.vx + visual.images[0].width();
+        element.bottom = element.vy + visual.images[0].height();
       }
+      visual.control =
+          TMyControl{ToQRect(screens_.Rect(kind, screen, i)), QStringFromCp1251(element.hint)};
     }
   }
 }
 
-void TScreenPictures::BuildScreenImage(const TMenuScreens& screens, const TBasePaths& paths,
-                                       int screen, QPixmap& bitmap) const {
-  if (!screens.HasScreen(screen)) return;
-  QPixmap background = LoadDescriptionPicture(paths, screens.BackgroundByScreen[screen]);
+void TScreenPictures::PrepareAllScreens() {
+  for (std::size_t s = 0; s < prepared_.size(); ++s) PrepareScreen(static_cast<int>(s));
+}
+
+void TScreenPictures::BuildScreenImage(int screen, QPixmap& bitmap) {
+  if (!screens_.HasScreen(screen)) return;
+  QPixmap background = LoadDescriptionPicture(paths_, screens_.BackgroundByScreen[screen]);
   if (!background.isNull()) bitmap = background;
+  DrawElements(screen, bitmap);
+}
+
+void TScreenPictures::DrawElements(int screen, QPixmap& bitmap) {
+  PrepareScreen(screen);
   if (bitmap.isNull()) return;
   QPainter painter(&bitmap);
   for (ElementKind kind : kKinds) {
-    for (std::size_t i = 0; i < screens.Count(kind, screen); ++i) {
+    for (std::size_t i = 0; i < screens_.Count(kind, screen); ++i) {
       const TElementVisual* visual = Visual(kind, screen, i);
-      const QRect rect = ToQRect(screens.Rect(kind, screen, i));
+      const QRect rect = ToQRect(screens_.Rect(kind, screen, i));
       if (!visual || visual->images[0].isNull() || rect.isEmpty()) continue;
       painter.drawPixmap(rect.topLeft(), visual->images[0], QRect(QPoint(0, 0), rect.size()));
     }

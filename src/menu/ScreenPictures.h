@@ -33,22 +33,33 @@ QPixmap LoadDescriptionPicture(const TBasePaths& paths, const std::string& name)
 
 class TScreenPictures {
  public:
-  // Loads the pictures of every button and switch of every screen, computes the rectangles from
-  // the fn1 pictures (an element whose fn1 does not load keeps an empty rectangle) and makes the
-  // hint areas.
-  void Prepare(TMenuScreens& screens, const TBasePaths& paths);
+  // Both live as long as the pictures.
+  TScreenPictures(TMenuScreens& screens, const TBasePaths& paths);
+
+  // Loads the pictures of every button and switch of a screen, once: computes the rectangles
+  // from the fn1 pictures (an element whose fn1 does not load keeps an empty rectangle) and makes
+  // the hint areas. A screen's pictures are loaded when it is first built (the first screen's
+  // before the first paint, another's when it is first entered), never on pointer input: the
+  // pointer acts only on the screen shown.
+  void PrepareScreen(int screen);
+  void PrepareAllScreens();
+  bool ScreenPrepared(int screen) const;
 
   // The screen's picture: its background (a failure keeps `bitmap` as it was), then the fn1
   // picture of every button, single switch and grouped switch in that order.
-  void BuildScreenImage(const TMenuScreens& screens, const TBasePaths& paths, int screen,
-                        QPixmap& bitmap) const;
+  void BuildScreenImage(int screen, QPixmap& bitmap);
+  // The second half of that: the fn1 pictures onto a background already in `bitmap`.
+  void DrawElements(int screen, QPixmap& bitmap);
 
   const TElementVisual* Visual(ElementKind kind, int screen, std::size_t index) const;
   // The hint of the control under a point of the screen, empty when none.
   QString HintAt(int screen, QPoint point, QRect* area) const;
 
  private:
+  TMenuScreens& screens_;
+  const TBasePaths& paths_;
   std::vector<std::vector<TElementVisual>> visuals_[3];  // [kind][screen][index]
+  std::vector<bool> prepared_;
 };
 
 QRect ToQRect(const TElementRect& rect);

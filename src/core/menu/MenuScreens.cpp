@@ -38,10 +38,16 @@ void Restore(std::vector<std::vector<Switch>>& byScreen, const char* prefix, Set
 template <typename Switch>
 void Save(const std::vector<std::vector<Switch>>& byScreen, const char* prefix,
           SettingsStore& store, const std::string& title) {
-  for (std::size_t s = 0; s < byScreen.size(); ++s)
-    for (std::size_t i = 0; i < byScreen[s].size(); ++i)
-      if (byScreen[s][i].store)
-        WriteStoredBool(store, title, SwitchStateName(prefix, s, i), byScreen[s][i].state);
+  for (std::size_t s = 0; s < byScreen.size(); ++s) {
+    for (std::size_t i = 0; i < byScreen[s].size(); ++i) {
+      if (!byScreen[s][i].store) continue;
+      const std::string name = SwitchStateName(prefix, s, i);
+      // A value that holds the state already is left alone: every write is a transaction that
+      // waits for the disk, and a menu closed without a change should not pay for one.
+      if (ReadStoredBool(store, title, name) == std::optional<bool>(byScreen[s][i].state)) continue;
+      WriteStoredBool(store, title, name, byScreen[s][i].state);
+    }
+  }
 }
 
 }  // namespace

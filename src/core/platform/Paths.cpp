@@ -230,6 +230,9 @@ QString TBasePaths::NativePath(std::string_view name) const {
   // The native part exists as the system spelled it; only the rest is looked up by case.
   QString start = native;
   if (native.isEmpty() && rest.startsWith(QLatin1Char('/'))) start = QStringLiteral("/");
+  // Most names exist as written: one look-up then instead of one per component.
+  const QString asWritten = native + rest;
+  if (QFileInfo::exists(asWritten)) return asWritten;
   const QStringList parts = rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
   bool found = false;
   QString resolved = Resolve(start, parts, 0, &found);

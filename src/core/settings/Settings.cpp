@@ -1,7 +1,9 @@
 #include "core/settings/Settings.h"
 
 #include <array>
+#include <map>
 
+#include "core/platform/RegistryNames.h"
 #include "core/platform/TextCodec.h"
 
 namespace discmenu {
@@ -33,21 +35,31 @@ std::optional<std::string> AsCp1251Text(const std::optional<RegValue>& value) {
 }
 
 // One load: reads each value and writes its default back when it is missing or mistyped. Reading
-// comes first and needs no write: the key is created only when it is missing, so a store that is
-// read-only or held by another program still gives the user's values. The first failure of a read
-// (as opposed to a value that is simply absent) ends the reading, the first failed write ends the
-// writing, so a store held by another program costs one wait, not one per setting.
+// comes first and needs no write: the key's values are read in one query (the load runs before
+// the window's first paint), and the key is created only when it is missing, so a store that is
+// read-only or held by another program still gives the user's values. A failed read leaves every
+// value absent; the first failed write ends the writing, so a store held by another program costs
+// one wait, not one per setting.
 class SettingsLoad {
  public:
   SettingsLoad(SettingsStore& store, const std::string& title) : store_(store), title_(title) {
-    readable_ = writable_ = store.IsOpen();
-    if (!readable_) return;
-    if (store.KeyExists(kRoot, SettingsKeyPath(title))) return;
-    if (!store.LastError().empty()) {
-      readable_ = writable_ = false;
+    writable_ = store.IsOpen();
+    if (!writable_) return;
+    const std::string key = SettingsKeyPath(title);
+    if (store.KeyExists(kRoot, key)) {
+      std::string error;
+      for (auto& [name, value] : store.Values(kRoot, key))
+        if (std::optional<std::string> folded = FoldedValueName(name, error))
+          values_.emplace(std::move(*folded), std::move(value));
+      // Values that could not be read must not be overwritten with defaults.
+      if (!store.LastError().empty()) writable_ = false;
       return;
     }
-    writable_ = store.CreateKey(kRoot, SettingsKeyPath(title));
+    if (!store.LastError().empty()) {
+      writable_ = false;
+      return;
+    }
+    writable_ = store.CreateKey(kRoot, key);
   }
 
   bool Bool(const char* name, bool fallback) {
@@ -75,10 +87,10 @@ class SettingsLoad {
  private:
   template <class Convert>
   auto Read(const char* name, Convert convert) -> decltype(convert(std::optional<RegValue>())) {
-    if (!readable_) return std::nullopt;
-    std::optional<RegValue> value = ReadRaw(store_, title_, name);
-    if (!value && !store_.LastError().empty()) readable_ = false;
-    return convert(value);
+    std::string error;
+    const std::optional<std::string> folded = FoldedValueName(name, error);
+    const auto found = folded ? values_.find(*folded) : values_.end();
+    return convert(found == values_.end() ? std::nullopt : std::optional<RegValue>(found->second));
   }
 
   void Write(const char* name, const RegValue& value) {
@@ -87,7 +99,7 @@ class SettingsLoad {
 
   SettingsStore& store_;
   const std::string& title_;
-  bool readable_ = false;
+  std::map<std::string, RegValue> values_;  // by folded name
   bool writable_ = false;
 };
 
