@@ -69,7 +69,7 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
 
-  SetTitleAndIcon();
+  SetTitle();
   screens_.CurrentScreen = 0;
   SizeToFirstScreen();
   showHints_ = Settings().Hint;
@@ -103,10 +103,13 @@ TMainForm::~TMainForm() {
   if (helpRequested_) CloseHelpWindow();
 }
 
-void TMainForm::SetTitleAndIcon() {
+void TMainForm::SetTitle() {
   const QString title = QStringFromCp1251(menu_->MenuTitle);
   QGuiApplication::setApplicationDisplayName(title);
   setWindowTitle(title);
+}
+
+void TMainForm::SetIcon() {
   // Each icon named is loaded in turn; one that does not load leaves the one before.
   for (const std::string& name : menu_->Window.Icons) {
     const QString native = menu_->Paths.NativePath(menu_->Paths.ProgramDir + name);
@@ -286,6 +289,9 @@ void TMainForm::ReportFirstPaint() {
     std::fflush(stdout);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   }
+  // The icon serves the task bar and the window manager, not the window's picture: it is loaded
+  // once the first picture is up.
+  QTimer::singleShot(0, this, [this] { SetIcon(); });
 }
 
 void TMainForm::FormPaint() {

@@ -143,7 +143,8 @@ class TMainForm : public QWidget,
   void HtmlFramesScreenChanged(int screen) override;
   void PaintScreen() override;
 
-  void SetTitleAndIcon();
+  void SetTitle();
+  void SetIcon();
   void SizeToFirstScreen();
   void CreateComponents(const TComponentFactories& factories);
   void AddProgramFonts();

@@ -158,7 +158,8 @@ class ClickSoundTest : public testing::Test {
   // Turns the event loop until the player plays this file and its sound has begun, for at most
   // ten seconds.
   static bool WaitForSound(const QString& path) {
-    const QDeadlineTimer deadline(10000);
+    // Generous: the first sound of a run may wait for the media framework to scan its plugins.
+    const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
       const ClickSoundProgress progress = CurrentClickSound();
       if (progress.nativePath == path && progress.reachedMs > 0) return true;

@@ -23,29 +23,29 @@ const Array& ScreenArray(const std::vector<Array>& byScreen, int screen, const A
 }
 
 template <typename Switch>
-void Restore(std::vector<std::vector<Switch>>& byScreen, const char* prefix, SettingsStore& store,
-             const std::string& title) {
+void Restore(std::vector<std::vector<Switch>>& byScreen, const char* prefix,
+             const TStoredValues& stored) {
   for (std::size_t s = 0; s < byScreen.size(); ++s) {
     for (std::size_t i = 0; i < byScreen[s].size(); ++i) {
       Switch& w = byScreen[s][i];
       if (!w.store) continue;
       // A stored state that is missing or unreadable leaves the description's.
-      if (auto stored = ReadStoredBool(store, title, SwitchStateName(prefix, s, i))) w.state = *stored;
+      if (auto state = StoredBool(stored, SwitchStateName(prefix, s, i))) w.state = *state;
     }
   }
 }
 
 template <typename Switch>
 void Save(const std::vector<std::vector<Switch>>& byScreen, const char* prefix,
-          SettingsStore& store, const std::string& title) {
+          TStoredValues& stored, SettingsStore& store, const std::string& title) {
   for (std::size_t s = 0; s < byScreen.size(); ++s) {
     for (std::size_t i = 0; i < byScreen[s].size(); ++i) {
       if (!byScreen[s][i].store) continue;
       const std::string name = SwitchStateName(prefix, s, i);
       // A value that holds the state already is left alone: every write is a transaction that
       // waits for the disk, and a menu closed without a change should not pay for one.
-      if (ReadStoredBool(store, title, name) == std::optional<bool>(byScreen[s][i].state)) continue;
-      WriteStoredBool(store, title, name, byScreen[s][i].state);
+      if (StoredBool(stored, name) == std::optional<bool>(byScreen[s][i].state)) continue;
+      WriteStoredBool(store, title, stored, name, byScreen[s][i].state);
     }
   }
 }
@@ -117,13 +117,17 @@ TElementRect TMenuScreens::Rect(ElementKind kind, int screen, std::size_t index)
 }
 
 void TMenuScreens::RestoreSwitchStates(SettingsStore& store, const std::string& menuTitle) {
-  Restore(SingleSwitchesByScreen, "SwOne", store, menuTitle);
-  Restore(GroupSwitchesByScreen, "SwGrp", store, menuTitle);
+  const TStoredValues stored = ReadStoredValues(store, menuTitle);
+  Restore(SingleSwitchesByScreen, "SwOne", stored);
+  Restore(GroupSwitchesByScreen, "SwGrp", stored);
 }
 
 void TMenuScreens::SaveSwitchStates(SettingsStore& store, const std::string& menuTitle) const {
-  Save(SingleSwitchesByScreen, "SwOne", store, menuTitle);
-  Save(GroupSwitchesByScreen, "SwGrp", store, menuTitle);
+  // Later screens overwrite earlier ones where their names coincide: what they wrote must be
+  // compared with, not what was stored before.
+  TStoredValues stored = ReadStoredValues(store, menuTitle);
+  Save(SingleSwitchesByScreen, "SwOne", stored, store, menuTitle);
+  Save(GroupSwitchesByScreen, "SwGrp", stored, store, menuTitle);
 }
 
 }  // namespace discmenu

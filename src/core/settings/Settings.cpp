@@ -156,6 +156,35 @@ TLoadedSettings LoadSettings(SettingsStore& store, const std::string& menuTitleC
   return loaded;
 }
 
+TStoredValues ReadStoredValues(SettingsStore& store, const std::string& menuTitleCp1251) {
+  TStoredValues values;
+  std::string error;
+  for (auto& [name, value] : store.Values(kRoot, SettingsKeyPath(menuTitleCp1251)))
+    if (std::optional<std::string> folded = FoldedValueName(name, error))
+      values.emplace(std::move(*folded), std::move(value));
+  return values;
+}
+
+std::optional<bool> StoredBool(const TStoredValues& values, std::string_view name) {
+  std::string error;
+  const std::optional<std::string> folded = FoldedValueName(Utf8FromCp1251(name), error);
+  if (!folded) return std::nullopt;
+  const auto found = values.find(*folded);
+  if (found == values.end()) return std::nullopt;
+  std::optional<int32_t> number = AsInt(found->second);
+  if (!number) return std::nullopt;
+  return *number != 0;
+}
+
+bool WriteStoredBool(SettingsStore& store, const std::string& menuTitleCp1251,
+                     TStoredValues& values, std::string_view name, bool value) {
+  if (!WriteStoredBool(store, menuTitleCp1251, name, value)) return false;
+  std::string error;
+  if (std::optional<std::string> folded = FoldedValueName(Utf8FromCp1251(name), error))
+    values[*folded] = RegValue::FromDword(value ? 1 : 0);
+  return true;
+}
+
 std::optional<bool> ReadStoredBool(SettingsStore& store, const std::string& menuTitleCp1251,
                                    std::string_view name) {
   std::optional<int32_t> number = AsInt(ReadRaw(store, menuTitleCp1251, name));

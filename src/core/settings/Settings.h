@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,15 @@ TLoadedSettings LoadSettings(SettingsStore& store, const std::string& menuTitleC
 // SwitchStateName("SwOne", 0, 3), "PathInstall0"). A value that is missing, of the wrong type or
 // unreadable (a text that windows-1251 cannot hold) reads as nothing. Writes report success; the
 // settings dialog writes changed settings back with them.
+// Every value under the menu's key in one read, by the case-folded form of its name; empty when
+// the key is missing or the store fails. StoredBool looks one up as ReadStoredBool would.
+using TStoredValues = std::map<std::string, RegValue>;
+TStoredValues ReadStoredValues(SettingsStore& store, const std::string& menuTitleCp1251);
+std::optional<bool> StoredBool(const TStoredValues& values, std::string_view name);
+// Writes a boolean value and keeps the snapshot in step with the store.
+bool WriteStoredBool(SettingsStore& store, const std::string& menuTitleCp1251,
+                     TStoredValues& values, std::string_view name, bool value);
+
 std::optional<bool> ReadStoredBool(SettingsStore& store, const std::string& menuTitleCp1251,
                                    std::string_view name);
 std::optional<int32_t> ReadStoredInt(SettingsStore& store, const std::string& menuTitleCp1251,

@@ -2,10 +2,23 @@
 
 #include "core/platform/TextCodec.h"
 
+#include <QDir>
+
 namespace discmenu {
 
 std::vector<std::string> UnencodedFileMessages(const TBasePaths& paths) {
-  auto exists = [&](const char* name) { return paths.FileExists(paths.ProgramDir + name); };
+  // One listing of the program's folder answers all seven questions (names match without regard
+  // to case): a look-up per name would list the folder for every name that is absent, which is
+  // the usual case.
+  const QDir folder(QStringFromNative(paths.ProgramDir));
+  const QStringList files = folder.entryList(QDir::Files | QDir::Hidden);
+  auto exists = [&](const char* name) {
+    for (const QString& file : files)
+      if (file.compare(QLatin1String(name), Qt::CaseInsensitive) == 0 &&
+          IsRegularFile(folder.filePath(file)))
+        return true;
+    return false;
+  };
   std::vector<std::string> messages;
   const bool structTxt = exists("Struct.txt");
   const bool aboutTxt = exists("About.txt");
