@@ -156,9 +156,9 @@ class ClickSoundTest : public testing::Test {
   }
 
   // Turns the event loop until the player plays this file and its sound has begun, for at most
-  // ten seconds.
+  // thirty seconds (the first sound of a run may wait for the media framework to scan its
+  // plugins).
   static bool WaitForSound(const QString& path) {
-    // Generous: the first sound of a run may wait for the media framework to scan its plugins.
     const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
       const ClickSoundProgress progress = CurrentClickSound();
