@@ -75,7 +75,6 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
   showHints_ = Settings().Hint;
 
   pictures_.PrepareScreen(0);
-  states_.Reset();
   screens_.RestoreSwitchStates(*menu_->Store, menu_->MenuTitle);
   pictures_.DrawElements(0, ScreenBitmap);
 
