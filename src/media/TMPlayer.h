@@ -1,0 +1,93 @@
+// The MCI device wrapper: one medium (sound or video) played through the multimedia engine with
+// the behaviour the menu's media parts were written for — result codes, end-of-play notifications
+// with their outcome, the notify flag of the next command, modes, positions in milliseconds and a
+// video shown inside a given window.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace discmenu {
+
+class MediaDevice;
+
+// Result codes kept in Error: the callers test these three.
+inline constexpr int kMciErrorFileNotFound = 275;
+inline constexpr int kMciErrorInvalidFile = 296;  // a file the device cannot play
+inline constexpr int kMciErrorFileRead = 348;
+// Any other failure of the media layer.
+inline constexpr int kMciErrorDeviceFailure = 263;
+
+enum class TMPDeviceType {
+  AutoSelect, AVIVideo, CDAudio, DAT, DigitalVideo, MMMovie, Other, Overlay, Scanner, Sequencer,
+  VCR, Videodisc, WaveAudio
+};
+
+// How the last notified command ended.
+enum class TMPNotifyValue { Successful = 0, Superseded = 1, Aborted = 2, Failure = 3 };
+
+// The device's mode.
+enum class TMPMode { NotReady = 0, Stopped = 1, Playing = 2, Recording = 3, Seeking = 4, Paused = 5,
+                     Open = 6 };
+
+// Raised by Open when the medium cannot be opened (with the error text), and by the commands
+// that need an open device ("No MCI device open").
+class EMCIDeviceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TMPlayer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TMPlayer(QObject* parent = nullptr);
+  ~TMPlayer() override;  // closes the device
+
+  QString FileName;  // native path
+  TMPDeviceType DeviceType = TMPDeviceType::AutoSelect;
+  bool AutoRewind = false;
+  bool Shareable = false;
+  // Called on the GUI thread when a command that asked for a notification has ended, after that
+  // command has returned.
+  std::function<void(TMPlayer&)> OnNotify;
+
+  void SetDisplay(QWidget* display);
+  QWidget* Display() const { return display_; }
+
+  bool IsOpen() const { return deviceId_ != 0; }
+  int DeviceID() const { return deviceId_; }
+  int Error() const { return error_; }
+  TMPNotifyValue NotifyValue() const { return notifyValue_; }
+  bool HasVideo() const { return hasVideo_; }
+  QSize VideoSize() const { return videoSize_; }
+
+  void Open();
+  void Close();
+  void Play();
+  void Stop();
+  void Pause();
+  void Resume();
+  void PauseOrResume();
+  void Seek(qint64 position);
+  void Rewind();
+  void SetTimeFormat(int format);  // 0 milliseconds, 10 tracks-minutes-seconds-frames
+  TMPMode Mode() const;
+  qint64 Length() const;
+  qint64 Position() const;
+  QRect DisplayRect() const;
+  void SetDisplayRect(int left, int top, int width, int height);
+  void SetNotify(bool notify);
+  QString ErrorMessage() const;
+};
+
+}  // namespace discmenu
