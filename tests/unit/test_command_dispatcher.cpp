@@ -22,7 +22,7 @@ using testing_support::EnvScope;
 using testing_support::KindLetter;
 
 // Every call as one line.
-class RecordingTarget : public TCommandTarget {
+class RecordingTarget : public TCommandTarget, public TPlayerCommands {
  public:
   explicit RecordingTarget(TSettings& settings) : settings_(settings) {}
 
@@ -46,7 +46,7 @@ class RecordingTarget : public TCommandTarget {
   void StopBackgroundMusic(MusicStop stop) override {
     calls.push_back(stop == MusicStop::FadeOut ? "music stop fading" : "music stop");
   }
-  void CloseMusicPlayerDevice() override { calls.push_back("close player"); }
+  void CloseDevice() override { calls.push_back("close player"); }
   void About() override { calls.push_back("about"); }
   void HistoryBack() override { calls.push_back("back"); }
   void HistoryForward() override { calls.push_back("forward"); }
@@ -110,6 +110,7 @@ class DispatcherTest : public ::testing::Test {
     screens_.SingleSwitchesByScreen = {{single}};
     states_.Reset();
     settings_.Wav = true;
+    dispatcher_.SetPlayer(&target_);
   }
 
   std::vector<std::string> Run(const std::string& command, const std::string& sound = "",
@@ -132,6 +133,14 @@ class DispatcherTest : public ::testing::Test {
   TCommandDispatcher dispatcher_{target_,  states_,      settings_, store_, Cp1251Text("Меню"),
                                  "/disc/", "/media/cd/", 3};
 };
+
+TEST_F(DispatcherTest, PlayerCommandsDoNothingWithoutAPlayer) {
+  dispatcher_.SetPlayer(nullptr);
+  for (const char* command : {"play", "stop", "pause", "stepforward", "stepback", "clip=a.avi=p.htm"})
+    EXPECT_TRUE(Run(command).empty()) << command;
+  settings_.BGSound = false;
+  EXPECT_EQ(Run("bgsound"), (std::vector<std::string>{"music start"}));
+}
 
 TEST_F(DispatcherTest, EachCommandReachesItsCall) {
   struct Case {

@@ -78,22 +78,23 @@ void TCommandDispatcher::RunCommand(const std::string& command, const std::strin
       target_.Unarc();
       break;
     case CommandTest::Play:
-      target_.Play();
+      if (player_) player_->Play();
       break;
     case CommandTest::Stop:
-      target_.Stop();
+      if (player_) player_->Stop();
       break;
     case CommandTest::Pause:
-      target_.Pause();
+      if (player_) player_->Pause();
       break;
     case CommandTest::StepForward:
-      target_.StepForward();
+      if (player_) player_->StepForward();
       break;
     case CommandTest::StepBack:
-      target_.StepBack();
+      if (player_) player_->StepBack();
       break;
     case CommandTest::Clip:
-      target_.PlayClip(FirstArgument(command, driveRoot_), SecondArgument(command, driveRoot_));
+      if (player_)
+        player_->PlayClip(FirstArgument(command, driveRoot_), SecondArgument(command, driveRoot_));
       break;
     case CommandTest::NextPic:
       target_.NextPicture();
@@ -124,7 +125,7 @@ void TCommandDispatcher::ToggleBackgroundMusic() {
     settings_.BGSound = false;
     target_.StopBackgroundMusic(MusicStop::FadeOut);
   } else {
-    target_.CloseMusicPlayerDevice();
+    if (player_) player_->CloseDevice();
     // Starting sets the setting off again when the music cannot be played.
     settings_.BGSound = true;
     target_.StartBackgroundMusic();

@@ -37,7 +37,6 @@ class TCommandTarget {
   // Background music.
   virtual void StartBackgroundMusic() = 0;
   virtual void StopBackgroundMusic(MusicStop stop) = 0;
-  virtual void CloseMusicPlayerDevice() {}
 
   virtual void About() {}
   virtual void HistoryBack() {}
@@ -47,17 +46,25 @@ class TCommandTarget {
   virtual void EnterStandardWindow() {}
   virtual void ShowOptions() {}
   virtual void Unarc() {}
-  virtual void Play() {}
-  virtual void Stop() {}
-  virtual void Pause() {}
-  virtual void StepForward() {}
-  virtual void StepBack() {}
-  virtual void PlayClip(const std::string& /*file*/, const std::string& /*page*/) {}
   virtual void NextPicture() {}
   virtual void PreviousPicture() {}
   virtual void InstallFonts() {}
   virtual void RunGame(const std::string& /*command*/) {}
   virtual void RemoveGame(const std::string& /*command*/) {}
+};
+
+// The music player's commands. The player registers itself with the dispatcher when it is
+// created; until then (and in tests without one) these commands do nothing.
+class TPlayerCommands {
+ public:
+  virtual ~TPlayerCommands() = default;
+  virtual void Play() = 0;                  // "play"
+  virtual void Stop() = 0;                  // "stop"
+  virtual void Pause() = 0;                 // "pause": pauses or resumes without a notification
+  virtual void StepForward() = 0;           // "stepforward"
+  virtual void StepBack() = 0;              // "stepback"
+  virtual void PlayClip(const std::string& file, const std::string& page) = 0;  // "clip=file=page"
+  virtual void CloseDevice() = 0;           // before the background music starts again
 };
 
 // Whether a command's click sound may play.
@@ -79,6 +86,9 @@ class TCommandDispatcher {
   // false at start, never stored.
   bool CaseSensitiveSearch() const { return caseSensitiveSearch_; }
 
+  // The music player, once it exists (null: none).
+  void SetPlayer(TPlayerCommands* player) { player_ = player; }
+
  private:
   void ToggleBackgroundMusic();
 
@@ -91,6 +101,7 @@ class TCommandDispatcher {
   std::string driveRoot_;
   std::size_t screenCount_;
   bool caseSensitiveSearch_ = false;
+  TPlayerCommands* player_ = nullptr;
 };
 
 }  // namespace discmenu
