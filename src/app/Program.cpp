@@ -1,18 +1,18 @@
 #include "app/Program.h"
 
-#include "app/HelpViewer.h"
-#include "core/platform/TextCodec.h"
-#include "core/startup/Startup.h"
-#include "menu/MainForm.h"
-#include "platform/ExceptionSink.h"
-
 #include <QMessageBox>
-
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "app/HelpViewer.h"
+#include "core/platform/TextCodec.h"
+#include "core/startup/Startup.h"
+#include "menu/MainForm.h"
+#include "platform/ExceptionSink.h"
+#include "platform/TerminationSignals.h"
 
 namespace discmenu {
 
@@ -50,6 +50,8 @@ int RunProgram(int argc, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   TApplication app(qtArgc, qtArgv);
   app.setQuitOnLastWindowClosed(true);
+  // A request to terminate from outside ends the message loop, so the shut-down still runs.
+  InstallTerminationSignalHandlers();
 
   switch (startup.outcome) {
     case TStartup::Outcome::WarnThenEnd:

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QTimer>
-
 #include <csignal>
 
 #include "platform/TerminationSignals.h"

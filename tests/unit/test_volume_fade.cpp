@@ -104,16 +104,13 @@ TEST(VolumeFadeTest, TheRatioIsRoundedHalvesToEvenAndTheQuotientCut) {
     int quieter;
   };
   const Case cases[] = {
-      {60000, 2.0, 30000},
-      {7, 2.0, 3},          // the quotient is cut, not rounded
-      {1000, 1.5, 500},     // 1.5 rounds to 2 (rounding the quotient would give 667)
-      {1000, 2.5, 500},     // 2.5 rounds to 2, the even neighbour
-      {1000, 3.5, 250},     // 3.5 rounds to 4
-      {1000, 2.4, 500},
-      {1000, 2.6, 333},     // 3, and 333.3 cut
-      {1000, 1.49, 1000},   // rounds to 1
-      {65535, 65535.0, 1},
-      {0, 7.0, 0},
+      {60000, 2.0, 30000}, {7, 2.0, 3},  // the quotient is cut, not rounded
+      {1000, 1.5, 500},                  // 1.5 rounds to 2 (rounding the quotient would give 667)
+      {1000, 2.5, 500},                  // 2.5 rounds to 2, the even neighbour
+      {1000, 3.5, 250},                  // 3.5 rounds to 4
+      {1000, 2.4, 500},    {1000, 2.6, 333},  // 3, and 333.3 cut
+      {1000, 1.49, 1000},                     // rounds to 1
+      {65535, 65535.0, 1}, {0, 7.0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TVolumeFade::QuieterLevel(c.level, c.ratio), c.quieter)
@@ -122,8 +119,8 @@ TEST(VolumeFadeTest, TheRatioIsRoundedHalvesToEvenAndTheQuotientCut) {
 }
 
 TEST(VolumeFadeTest, TheStepGrowsAtEachThreshold) {
-  const std::pair<int, int> cases[] = {{0, 3},     {100, 3},   {101, 7},   {4000, 7},
-                                       {4001, 15}, {8000, 15}, {8001, 25}, {32000, 25},
+  const std::pair<int, int> cases[] = {{0, 3},      {100, 3},   {101, 7},   {4000, 7},
+                                       {4001, 15},  {8000, 15}, {8001, 25}, {32000, 25},
                                        {32001, 50}, {65535, 50}};
   for (const auto& [level, step] : cases) EXPECT_EQ(TVolumeFade::StepSize(level), step) << level;
 }

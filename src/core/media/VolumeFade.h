@@ -14,8 +14,7 @@ struct TStereoVolume {
   std::uint16_t right = 0;
 
   static TStereoVolume FromPacked(std::uint32_t packed) {
-    return {static_cast<std::uint16_t>(packed & 0xFFFFu),
-            static_cast<std::uint16_t>(packed >> 16)};
+    return {static_cast<std::uint16_t>(packed & 0xFFFFu), static_cast<std::uint16_t>(packed >> 16)};
   }
   std::uint32_t Packed() const {
     return static_cast<std::uint32_t>(left) | (static_cast<std::uint32_t>(right) << 16);
