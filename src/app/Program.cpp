@@ -1,18 +1,19 @@
 #include "app/Program.h"
 
-#include <QMessageBox>
-#include <cstdlib>
-#include <ctime>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "app/HelpViewer.h"
 #include "core/platform/TextCodec.h"
 #include "core/startup/Startup.h"
 #include "menu/MainForm.h"
 #include "platform/ExceptionSink.h"
 #include "platform/TerminationSignals.h"
+
+#include <QMessageBox>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace discmenu {
 

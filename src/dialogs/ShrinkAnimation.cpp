@@ -1,5 +1,7 @@
 #include "dialogs/ShrinkAnimation.h"
 
+#include "core/menu/ShrinkGeometry.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
@@ -7,9 +9,8 @@
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
-#include <utility>
 
-#include "core/menu/ShrinkGeometry.h"
+#include <utility>
 
 namespace discmenu {
 

@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QRect>
+
 #include <functional>
 
 class QWidget;

@@ -1,12 +1,12 @@
 #include "platform/TerminationSignals.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QSocketNotifier>
+
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace discmenu {
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QRect>
 #include <QWidget>
+
 #include <vector>
 
 #include "dialogs/ShrinkAnimation.h"
