@@ -5,6 +5,7 @@
 #include "core/startup/Startup.h"
 #include "menu/MainForm.h"
 #include "platform/ExceptionSink.h"
+#include "platform/TerminationSignals.h"
 
 #include <QMessageBox>
 
@@ -50,6 +51,8 @@ int RunProgram(int argc, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   TApplication app(qtArgc, qtArgv);
   app.setQuitOnLastWindowClosed(true);
+  // A request to terminate from outside ends the message loop, so the shut-down still runs.
+  InstallTerminationSignalHandlers();
 
   switch (startup.outcome) {
     case TStartup::Outcome::WarnThenEnd:

@@ -8,6 +8,7 @@
 #include "menu/BackgroundMusic.h"
 #include "menu/HelpWindowLink.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFontDatabase>
@@ -376,6 +377,11 @@ void TMainForm::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   if (event->button() == Qt::LeftButton && !states_.OnAnyElement(p.x(), p.y())) FormDblClick();
   FormMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  event->accept();
+  QCoreApplication::quit();
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {

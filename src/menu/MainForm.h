@@ -118,6 +118,8 @@ class TMainForm : public QWidget,
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
+  // The window manager's close ends the menu as its exit button does: the shut-down runs.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
