@@ -4,9 +4,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaMetaData>
 #include <QTimer>
 #include <QUrl>
+#include <QVideoFrame>
 #include <algorithm>
 
 namespace discmenu {
@@ -22,9 +22,15 @@ bool Settled(QMediaPlayer::MediaStatus status) {
 
 MediaPlayerDevice::MediaPlayerDevice(OutputVolume& volume) : volume_(volume) {
   volume_.Add(&output_);
-  player_.setAudioOutput(&output_);
-  player_.setVideoOutput(nullptr);
-  QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &context_,
+  NewPlayer();
+}
+
+void MediaPlayerDevice::NewPlayer() {
+  player_.reset();  // lets go of the output before the next player takes it
+  player_ = std::make_unique<QMediaPlayer>();
+  player_->setAudioOutput(&output_);
+  player_->setVideoSink(&sink_);
+  QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &context_,
                    [this](QMediaPlayer::MediaStatus status) { OnStatus(status); });
 }
 
@@ -44,47 +50,65 @@ MediaDevice::OpenResult MediaPlayerDevice::Open(const QString& path, int timeout
     if (!file.open(QIODevice::ReadOnly)) return OpenResult::ReadError;
   }
 
-  player_.setSource(QUrl::fromLocalFile(path));
+  // The player keeps the error of an earlier medium until another comes: only the errors of this
+  // one count.
+  NewPlayer();
+  QMediaPlayer::Error error = QMediaPlayer::NoError;
+  const QMetaObject::Connection errors =
+      QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &context_,
+                       [&error](QMediaPlayer::Error occurred) { error = occurred; });
+  // The sink still has the size of an earlier medium's picture: only a picture of this one counts.
+  QSize picture;
+  const QMetaObject::Connection pictures =
+      QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &context_,
+                       [&picture](const QVideoFrame& frame) { picture = frame.size(); });
+  player_->setSource(QUrl::fromLocalFile(path));
   const QDeadlineTimer deadline(timeoutMs);
   // Loaded means the length is known; a picture's size may come a moment after its stream.
-  const auto done = [this] {
-    if (player_.error() != QMediaPlayer::NoError) return true;
-    if (!Settled(player_.mediaStatus())) return false;
-    if (player_.mediaStatus() == QMediaPlayer::InvalidMedia) return true;
-    if (player_.duration() <= 0) return false;
-    return !player_.hasVideo() ||
-           player_.metaData().value(QMediaMetaData::Resolution).toSize().isValid();
+  const auto done = [this, &error, &picture] {
+    if (error != QMediaPlayer::NoError) return true;
+    if (!Settled(player_->mediaStatus())) return false;
+    if (player_->mediaStatus() == QMediaPlayer::InvalidMedia) return true;
+    if (player_->duration() <= 0) return false;
+    return !player_->hasVideo() || picture.isValid();
   };
+  bool prerolling = false;
   while (!done() && !deadline.hasExpired()) {
+    // The first picture, and with it the size, comes only once the player is paused.
+    if (!prerolling && player_->hasVideo() && player_->mediaStatus() == QMediaPlayer::LoadedMedia) {
+      prerolling = true;
+      player_->pause();
+    }
     QEventLoop loop;
-    QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &loop, &QEventLoop::quit);
-    QObject::connect(&player_, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-    QObject::connect(&player_, &QMediaPlayer::durationChanged, &loop, &QEventLoop::quit);
-    QObject::connect(&player_, &QMediaPlayer::metaDataChanged, &loop, &QEventLoop::quit);
-    QObject::connect(&player_, &QMediaPlayer::hasVideoChanged, &loop, &QEventLoop::quit);
+    QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &loop, &QEventLoop::quit);
+    QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(player_.get(), &QMediaPlayer::durationChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &loop, &QEventLoop::quit);
+    QObject::connect(player_.get(), &QMediaPlayer::hasVideoChanged, &loop, &QEventLoop::quit);
     QTimer::singleShot(std::max<qint64>(1, deadline.remainingTime()), &loop, &QEventLoop::quit);
     loop.exec();
   }
 
+  QObject::disconnect(errors);
+  QObject::disconnect(pictures);
+
   OpenResult result = OpenResult::Opened;
-  if (player_.error() == QMediaPlayer::FormatError ||
-      player_.mediaStatus() == QMediaPlayer::InvalidMedia) {
+  if (error == QMediaPlayer::FormatError || player_->mediaStatus() == QMediaPlayer::InvalidMedia) {
     result = OpenResult::CannotPlay;
-  } else if (player_.error() == QMediaPlayer::ResourceError ||
-             player_.error() == QMediaPlayer::AccessDeniedError) {
+  } else if (error == QMediaPlayer::ResourceError || error == QMediaPlayer::AccessDeniedError) {
     // The file was there and could be opened a moment ago: reading it failed.
     result = OpenResult::ReadError;
-  } else if (player_.error() != QMediaPlayer::NoError || !done()) {
+  } else if (error != QMediaPlayer::NoError || !done()) {
     result = OpenResult::OtherError;
   }
   if (result != OpenResult::Opened) {
-    player_.setSource(QUrl());
+    player_->setSource(QUrl());
     return result;
   }
 
   open_ = true;
-  hasVideo_ = player_.hasVideo();
-  videoSize_ = hasVideo_ ? player_.metaData().value(QMediaMetaData::Resolution).toSize() : QSize();
+  hasVideo_ = player_->hasVideo();
+  videoSize_ = hasVideo_ ? picture : QSize();
   // A device shows its picture at its natural size in the corner of its window.
   displayRect_ = QRect(QPoint(0, 0), videoSize_);
   if (hasVideo_) ShowVideo();
@@ -101,8 +125,8 @@ void MediaPlayerDevice::Close() {
   videoSize_ = QSize();
   displayRect_ = QRect();
   DropVideoWidget();
-  player_.stop();
-  player_.setSource(QUrl());
+  player_->stop();
+  player_->setSource(QUrl());
 }
 
 bool MediaPlayerDevice::Play() {
@@ -120,7 +144,7 @@ bool MediaPlayerDevice::Play() {
   }
   seekTarget_.reset();
   state_ = State::Playing;
-  player_.play();
+  player_->play();
   return true;
 }
 
@@ -128,7 +152,7 @@ bool MediaPlayerDevice::Pause() {
   if (!open_) return false;
   if (state_ == State::Playing) {
     state_ = State::Paused;
-    player_.pause();
+    player_->pause();
   }
   return true;
 }
@@ -139,7 +163,7 @@ bool MediaPlayerDevice::Stop() {
   if (state_ != State::Stopped) {
     state_ = State::Stopped;
     // Paused, not stopped: a stopped QMediaPlayer goes back to the beginning.
-    player_.pause();
+    player_->pause();
   }
   return true;
 }
@@ -150,17 +174,17 @@ bool MediaPlayerDevice::Seek(qint64 milliseconds) {
   const qint64 target = std::clamp<qint64>(milliseconds, 0, Length());
   atEnd_ = target >= Length();
   seekTarget_ = target;
-  player_.setPosition(target);
+  player_->setPosition(target);
   return true;
 }
 
-qint64 MediaPlayerDevice::Length() const { return open_ ? player_.duration() : 0; }
+qint64 MediaPlayerDevice::Length() const { return open_ ? player_->duration() : 0; }
 
 qint64 MediaPlayerDevice::Position() const {
   if (!open_) return 0;
   if (seekTarget_) return *seekTarget_;
   if (atEnd_) return Length();
-  return player_.position();
+  return player_->position();
 }
 
 void MediaPlayerDevice::SetDisplay(QWidget* display) {
@@ -189,13 +213,13 @@ void MediaPlayerDevice::ShowVideo() {
   // The display may go, and the widget with it, before it is taken back from this device: the
   // picture then goes nowhere and the sound plays on.
   QObject::connect(widget, &QObject::destroyed, &context_,
-                   [this] { player_.setVideoOutput(nullptr); });
-  player_.setVideoOutput(widget);
+                   [this] { player_->setVideoSink(&sink_); });
+  player_->setVideoOutput(widget);
   widget->show();
 }
 
 void MediaPlayerDevice::DropVideoWidget() {
-  player_.setVideoOutput(nullptr);
+  player_->setVideoSink(&sink_);
   delete videoWidget_.data();
   videoWidget_.clear();
 }

@@ -6,7 +6,9 @@
 #include <QMediaPlayer>
 #include <QObject>
 #include <QPointer>
+#include <QVideoSink>
 #include <QVideoWidget>
+#include <memory>
 #include <optional>
 
 #include "media/MediaEngine.h"
@@ -37,13 +39,19 @@ class MediaPlayerDevice final : public MediaDevice {
 
  private:
   void OnStatus(QMediaPlayer::MediaStatus status);
+  void NewPlayer();
   void ShowVideo();
   void DropVideoWidget();
 
   OutputVolume& volume_;
   QObject context_;  // the receiver of the player's signals and of the posted end of a play
   QAudioOutput output_;
-  QMediaPlayer player_;  // after the output: it goes first
+  // Takes the pictures while no video widget does: the first one gives the picture's size, which
+  // the media layer does not report otherwise.
+  QVideoSink sink_;
+  // A new player for each medium: one that has failed to load a file stays broken. After the
+  // output and the sink: it goes first.
+  std::unique_ptr<QMediaPlayer> player_;
   QPointer<QWidget> display_;
   QPointer<QVideoWidget> videoWidget_;  // a child of the display, which may delete it
   QRect displayRect_;
