@@ -9,6 +9,8 @@ PACKAGES=(
   # window library, HTML viewer, media
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev qt6-multimedia-dev
   libqt6multimediawidgets6 gstreamer1.0-plugins-good gstreamer1.0-libav
+  # making the test video of the media tests
+  gstreamer1.0-tools
   # archives, JPEG, settings store, X11
   libarchive-dev libjpeg62-turbo-dev libsqlite3-dev libxcb1-dev
   # tests and benchmarks
