@@ -4,9 +4,10 @@
 #include "core/platform/FileListing.h"
 #include "core/platform/TextCodec.h"
 #include "core/platform/Trace.h"
+#include "dialogs/ShrinkAnimation.h"
 #include "dialogs/Transitions.h"
-#include "menu/BackgroundMusic.h"
 #include "menu/HelpWindowLink.h"
+#include "menu/MusicFade.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -48,7 +49,17 @@ int VirtualKey(const QKeyEvent* event) {
 
 }  // namespace
 
-TComponentFactories DefaultComponentFactories() { return {}; }
+TComponentFactories DefaultComponentFactories() {
+  TComponentFactories factories;
+  // The music player always exists, with a clip panel for each clip element.
+  factories[static_cast<std::size_t>(ComponentKind::Player)] = [](const TComponentContext& context) {
+    auto sound = std::make_unique<TSound>(context.window, context.elements.Clip, context.paths,
+                                          context.soundHost, context.reportPointer);
+    context.dispatcher.SetPlayer(sound.get());
+    return std::make_unique<TPlayerComponent>(std::move(sound));
+  };
+  return factories;
+}
 
 TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactories& factories)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window),
@@ -71,6 +82,9 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
   setPalette(pal);
 
   SetTitle();
+  music_ = std::make_unique<TBackgroundMusic>(menu_->Window.BackgroundMusicList, menu_->Paths,
+                                              *menu_->Store, menu_->MenuTitle, Settings().BGSound,
+                                              std::make_unique<TOutputFade>());
   screens_.CurrentScreen = 0;
   SizeToFirstScreen();
   showHints_ = Settings().Hint;
@@ -92,10 +106,18 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
 }
 
 TMainForm::~TMainForm() {
-  if (Settings().BGSound) discmenu::StopBackgroundMusic(MusicStop::FadeOut);
+  // The window's frame shrinks to the middle of the screen (not from the task bar). A second copy
+  // never builds a window, so it never animates.
+  if (isVisible() && !isMinimized() && !size().isEmpty()) {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      AnimateWindowShrink(frameGeometry(), screen->geometry().center());
+  }
+  if (Settings().BGSound) StopBackgroundMusic(MusicStop::FadeOut);
   for (int id : loadedFonts_) QFontDatabase::removeApplicationFont(id);
   loadedFonts_.clear();
+  dispatcher_.SetPlayer(nullptr);
   components_.FreeAll();
+  music_.reset();
   UnloadImagingLibrary();
   screens_.SaveSwitchStates(*menu_->Store, menu_->MenuTitle);
   // The help window this menu started or raised closes with it. Without F1 in this run there is
@@ -137,7 +159,8 @@ void TMainForm::CreateComponents(const TComponentFactories& factories) {
                                   Settings(),
                                   dispatcher_,
                                   navigator_,
-                                  [this] { FormMouseMove(-1, -1); }};
+                                  [this] { FormMouseMove(-1, -1); },
+                                  *this};
   for (std::size_t kind = 0; kind < factories.size(); ++kind)
     if (factories[kind])
       if (auto component = factories[kind](context))
@@ -212,7 +235,7 @@ void TMainForm::ShowMainWindow() {
 
 void TMainForm::StartSound() {
   if (Settings().AutoStartPlayer) {
-    // The music player starts here once it exists.
+    if (TPlayerCommands* player = dispatcher_.Player()) player->Play();
   } else if (Settings().BGSound) {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     StartBackgroundMusic();

@@ -10,6 +10,8 @@
 #include "core/menu/ScreenNavigator.h"
 #include "core/startup/Startup.h"
 #include "menu/ScreenComponent.h"
+#include "media/TSound.h"
+#include "menu/BackgroundMusic.h"
 #include "menu/ScreenPictures.h"
 
 #include <QEventLoop>
@@ -38,6 +40,8 @@ struct TComponentContext {
   const TScreenNavigator& navigator;
   // Child windows report pointer moves over themselves through this (a move to (-1, -1)).
   std::function<void()> reportPointer;
+  // What the music player asks of the menu.
+  TSoundHost& soundHost;
 };
 
 // Makes the component of one kind, or nothing when its elements are absent.
@@ -51,7 +55,8 @@ TComponentFactories DefaultComponentFactories();
 class TMainForm : public QWidget,
                   private TElementSink,
                   private TCommandTarget,
-                  private TScreenHost {
+                  private TScreenHost,
+                  private TSoundHost {
   Q_OBJECT
 
  public:
@@ -144,6 +149,9 @@ class TMainForm : public QWidget,
   void ComponentsScreenChanged(int screen) override;
   void HtmlFramesScreenChanged(int screen) override;
   void PaintScreen() override;
+  // Music player host.
+  int CurrentScreen() const override { return screens_.CurrentScreen; }
+  bool& BackgroundMusicSetting() override { return menu_->Settings.Settings.BGSound; }
 
   void SetTitle();
   void SetIcon();
@@ -164,6 +172,7 @@ class TMainForm : public QWidget,
   TCommandDispatcher dispatcher_;
   TScreenNavigator navigator_;
   TScreenPictures pictures_;
+  std::unique_ptr<TBackgroundMusic> music_;
   TComponentSet components_;
   QPixmap ScreenBitmap;
   bool showHints_ = false;

@@ -4,7 +4,6 @@
 #include "menu/MainForm.h"
 
 #include "core/platform/Trace.h"
-#include "menu/BackgroundMusic.h"
 #include "menu/HelpWindowLink.h"
 #include "platform/Busy.h"
 #include "platform/ClickSound.h"
@@ -53,16 +52,12 @@ void TMainForm::Help() {
 }
 
 void TMainForm::StartBackgroundMusic() {
-  // A song index outside the list (an empty list above all) cannot be played: the setting goes
-  // off.
-  if (menu_->Window.BackgroundMusicList.empty()) {
-    Settings().BGSound = false;
-    return;
-  }
-  discmenu::StartBackgroundMusic();
+  if (music_) music_->Start();
 }
 
-void TMainForm::StopBackgroundMusic(MusicStop stop) { discmenu::StopBackgroundMusic(stop); }
+void TMainForm::StopBackgroundMusic(MusicStop stop) {
+  if (music_) music_->Stop(stop);
+}
 
 void TMainForm::BeginScreenChange() {
   setCursor(Qt::ArrowCursor);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "core/description/DescriptionReader.h"
+#include "dialogs/ShrinkAnimation.h"
 #include "dialogs/Transitions.h"
 #include "platform/Busy.h"
 
@@ -150,8 +151,10 @@ void MainFormTest::SetUp() {
     setenv(name, value.c_str(), 1);
   }
 
-  // No opening transition: the window shows its plain picture at once.
+  // No opening transition: the window shows its plain picture at once; the closing outline
+  // reaches its end at its first frame.
   SetTransitionFailureMode(TransitionFailureMode::Missing);
+  SetShrinkClock([] { return qint64(1) << 40; });
   NewDisc();
 }
 
@@ -184,6 +187,7 @@ void MainFormTest::TearDown() {
       unsetenv(name);
   }
   SetTransitionFailureMode(TransitionFailureMode::Environment);
+  SetShrinkClock({});
   UnloadImagingLibrary();
   Busy = false;
   root_.reset();

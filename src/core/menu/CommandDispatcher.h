@@ -88,6 +88,7 @@ class TCommandDispatcher {
 
   // The music player, once it exists (null: none).
   void SetPlayer(TPlayerCommands* player) { player_ = player; }
+  TPlayerCommands* Player() const { return player_; }
 
  private:
   void ToggleBackgroundMusic();
