@@ -164,6 +164,12 @@ int main(int argc, char** argv) {
   Button(QStringLiteral("docs"), QStringLiteral("Документы"));
   Button(QStringLiteral("help"), QStringLiteral("Справка"));
   Button(QStringLiteral("home"), QStringLiteral("На главную"));
+  Button(QStringLiteral("clip"), QStringLiteral("Клип"));
+  Button(QStringLiteral("pause"), QStringLiteral("Пауза"));
+  Button(QStringLiteral("stop"), QStringLiteral("Стоп"));
+  Button(QStringLiteral("fwd"), QStringLiteral("Вперёд"));
+  Button(QStringLiteral("back"), QStringLiteral("Назад"));
+  Button(QStringLiteral("music"), QStringLiteral("Музыка"));
   SmallButton(QStringLiteral("min"), false);
   SmallButton(QStringLiteral("x"), true);
   Switch(QStringLiteral("sw"), false);
@@ -185,5 +191,6 @@ int main(int argc, char** argv) {
   Save(icon, QStringLiteral("menu.ico"));
   Wave(QStringLiteral("sounds/click.wav"), {{1200, 0.03}}, 0.4);
   Wave(QStringLiteral("music/theme.wav"), {{440, 0.4}, {554, 0.4}, {659, 0.4}, {880, 0.8}}, 0.2);
+  Wave(QStringLiteral("music/theme2.wav"), {{392, 0.4}, {494, 0.4}, {587, 0.4}, {784, 0.8}}, 0.2);
   return 0;
 }
