@@ -44,8 +44,12 @@ model = json.load(sys.stdin)
 print(model["title"])
 print(model["screens"][0]["background"].replace("\\", "/"))')
 [ -f "$picture" ] || fail "the first screen's picture $picture is missing"
-"$build/bin/discmenu-reg" add "HKCU\\SOFTWARE\\Tovarin\\$title" /v Animation /t REG_DWORD /d 0 /f \
-  >/dev/null
+# Start-up itself is measured: no opening transition and no start clip. The background music stays
+# on (its default), as a user finds it.
+for setting in Animation Clip; do
+  "$build/bin/discmenu-reg" add "HKCU\\SOFTWARE\\Tovarin\\$title" /v "$setting" /t REG_DWORD /d 0 /f \
+    >/dev/null
+done
 
 # One run of the program and arguments given: prints "first-paint-ms cpu-ms max-rss-kB". The first
 # paint is when the line "first-paint" arrives on standard output; CPU time (user + sys) and peak

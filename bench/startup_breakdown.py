@@ -59,9 +59,11 @@ env = dict(os.environ, DISPLAY=f":{display}", XDG_RUNTIME_DIR=tmp, DISCMENU_REGI
            TMPDIR=tmp, DISCMENU_DRIVE_ROOT=disc + "/", DISCMENU_EXIT_AFTER_PAINT="1")
 model = json.loads(subprocess.check_output([build + "/bin/discmenu-coder", "dump", disc], env=env))
 picture = model["screens"][0]["background"].replace("\\", "/")
-subprocess.check_call([build + "/bin/discmenu-reg", "add", "HKCU\\SOFTWARE\\Tovarin\\" + model["title"],
-                       "/v", "Animation", "/t", "REG_DWORD", "/d", "0", "/f"], env=env,
-                      stdout=subprocess.DEVNULL)
+for setting in ("Animation", "Clip"):  # no opening transition, no start clip
+    subprocess.check_call([build + "/bin/discmenu-reg", "add",
+                           "HKCU\\SOFTWARE\\Tovarin\\" + model["title"],
+                           "/v", setting, "/t", "REG_DWORD", "/d", "0", "/f"], env=env,
+                          stdout=subprocess.DEVNULL)
 ref_cmd = [build + "/bin/reference-window", picture]
 
 
