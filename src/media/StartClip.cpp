@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <utility>
 
+#include "core/platform/Trace.h"
 #include "core/startup/Codecs.h"
 
 namespace discmenu {
@@ -178,12 +179,15 @@ void TStartClip::PlaceOnBackdrop(int w, int h) {
 void TStartClip::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (!framed_) return;
-  // A raised bevel over the whole border, in shades of the window's navy.
+  // The border keeps the window's navy; its inner edge is raised around the clip.
+  constexpr int kEdge = 2;
   QPainter painter(this);
   QPalette bevel = palette();
   bevel.setColor(QPalette::Light, kNavy.lighter(250));
   bevel.setColor(QPalette::Dark, kNavy.darker(200));
-  qDrawShadePanel(&painter, rect(), bevel, false, kBorder, nullptr);
+  const int inset = kBorder - kEdge;
+  qDrawShadePanel(&painter, rect().adjusted(inset, inset, -inset, -inset), bevel, false, kEdge,
+                  nullptr);
 }
 
 bool TStartClip::eventFilter(QObject* watched, QEvent* event) {
@@ -202,6 +206,7 @@ void TStartClip::StartWatchTick() {
     stage_ = Stage::Playing;
     endWatch_.start();
     broughtForward_ = true;
+    qCDebug(lcTrace) << "clip playing";
     show();
     raise();
     activateWindow();
@@ -250,6 +255,7 @@ void TStartClip::Finish() {
   // A clip that failed to play has nothing left to show; its device is not kept open either.
   CloseDevice();
   hide();
+  qCDebug(lcTrace) << "clip finished";
   if (finished_) finished_();
 }
 
