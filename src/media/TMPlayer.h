@@ -11,8 +11,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -88,6 +90,43 @@ class TMPlayer : public QObject {
   void SetDisplayRect(int left, int top, int width, int height);
   void SetNotify(bool notify);
   QString ErrorMessage() const;
+
+ private:
+  // A notification on its way to OnNotify. One that ends a play becomes superseded when another
+  // play, open or close has come since it was posted.
+  struct Notification {
+    TMPNotifyValue value;
+    bool endOfPlay;
+    quint64 generation;
+  };
+
+  void CheckOpen() const;
+  // The next-command flag: what the caller chose (given), or the command's own default.
+  bool TakeNotify(bool byDefault);
+  // Ends the play waiting for its end notification, if there is one, with this value.
+  void EndPendingPlay(TMPNotifyValue value);
+  void Post(TMPNotifyValue value, bool endOfPlay = false);
+  void DeliverOne();
+  void OnDeviceEnd();
+  void OnDisplayDestroyed();
+  void ResumeOrPlay();
+
+  std::unique_ptr<MediaDevice> device_;
+  QPointer<QWidget> display_;
+  QMetaObject::Connection displayConnection_;
+  int deviceId_ = 0;
+  mutable int error_ = 0;  // the status questions record theirs too
+  TMPNotifyValue notifyValue_ = TMPNotifyValue::Successful;
+  bool hasVideo_ = false;
+  QSize videoSize_;
+  int timeFormat_ = 0;
+  std::optional<bool> nextNotify_;
+  bool playPending_ = false;  // a play asked to be notified of its end
+  quint64 generation_ = 0;    // counts plays, opens and closes
+  std::deque<Notification> notifications_;
+  int commandDepth_ = 0;  // commands running (an open turns the event loop while it waits)
+  int deferredDeliveries_ = 0;
+  friend class TMPlayerCommand;
 };
 
 }  // namespace discmenu

@@ -2,6 +2,8 @@
 #include <QObject>
 
 #include "media/MediaEngine.h"
+#include "media/engine/MediaPlayerDevice.h"
+#include "media/engine/OutputVolume.h"
 #include "media/engine/WaveClickPlayer.h"
 
 namespace discmenu {
@@ -13,8 +15,18 @@ class MediaEnginePlugin : public QObject, public MediaEngine {
 
  public:
   std::unique_ptr<ClickPlayer> CreateClickPlayer() override {
-    return std::make_unique<WaveClickPlayer>();
+    return std::make_unique<WaveClickPlayer>(volume_);
   }
+
+  std::unique_ptr<MediaDevice> CreateDevice() override {
+    return std::make_unique<MediaPlayerDevice>(volume_);
+  }
+
+  void SetOutputVolume(uint16_t left, uint16_t right) override { volume_.Set(left, right); }
+
+ private:
+  // Lives as long as the module, which stays loaded to the end: longer than every player.
+  OutputVolume volume_;
 };
 
 }  // namespace discmenu

@@ -30,13 +30,14 @@ std::unique_ptr<QBuffer> ConvertedImaAdpcm(const QString& path) {
 
 }  // namespace
 
-WaveClickPlayer::WaveClickPlayer() {
+WaveClickPlayer::WaveClickPlayer(OutputVolume& volume) : volume_(volume) {
+  volume_.Add(&output_);
   player_.setAudioOutput(&output_);
   QObject::connect(&player_, &QMediaPlayer::positionChanged,
                    [this](qint64 position) { reached_ = std::max(reached_, position); });
 }
 
-WaveClickPlayer::~WaveClickPlayer() = default;
+WaveClickPlayer::~WaveClickPlayer() { volume_.Remove(&output_); }
 
 void WaveClickPlayer::Play(const QString& path) {
   // Always loaded afresh, so that a file changed since the last click is read as it is now.

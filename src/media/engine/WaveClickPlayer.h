@@ -9,12 +9,13 @@
 #include <memory>
 
 #include "media/MediaEngine.h"
+#include "media/engine/OutputVolume.h"
 
 namespace discmenu {
 
 class WaveClickPlayer final : public ClickPlayer {
  public:
-  WaveClickPlayer();
+  explicit WaveClickPlayer(OutputVolume& volume);
   ~WaveClickPlayer() override;
 
   void Play(const QString& path) override;
@@ -23,6 +24,7 @@ class WaveClickPlayer final : public ClickPlayer {
   qint64 ReachedMs() const override { return reached_; }
 
  private:
+  OutputVolume& volume_;
   QAudioOutput output_;
   std::unique_ptr<QBuffer> converted_;  // the PCM of an IMA-ADPCM click, while the player reads it
   QMediaPlayer player_;                 // after the two above: it goes first

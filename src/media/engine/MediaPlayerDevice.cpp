@@ -1,0 +1,203 @@
+#include "media/engine/MediaPlayerDevice.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMediaMetaData>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+
+namespace discmenu {
+
+namespace {
+
+bool Settled(QMediaPlayer::MediaStatus status) {
+  return status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
+         status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia;
+}
+
+}  // namespace
+
+MediaPlayerDevice::MediaPlayerDevice(OutputVolume& volume) : volume_(volume) {
+  volume_.Add(&output_);
+  player_.setAudioOutput(&output_);
+  player_.setVideoOutput(nullptr);
+  QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &context_,
+                   [this](QMediaPlayer::MediaStatus status) { OnStatus(status); });
+}
+
+MediaPlayerDevice::~MediaPlayerDevice() {
+  Close();
+  volume_.Remove(&output_);
+}
+
+MediaDevice::OpenResult MediaPlayerDevice::Open(const QString& path, int timeoutMs) {
+  Close();
+  // The media layer tells these apart only by its error texts: the file is looked at first.
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.exists()) return OpenResult::NotFound;
+  if (!info.isFile()) return OpenResult::CannotPlay;
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return OpenResult::ReadError;
+  }
+
+  player_.setSource(QUrl::fromLocalFile(path));
+  const QDeadlineTimer deadline(timeoutMs);
+  // Loaded means the length is known; a picture's size may come a moment after its stream.
+  const auto done = [this] {
+    if (player_.error() != QMediaPlayer::NoError) return true;
+    if (!Settled(player_.mediaStatus())) return false;
+    if (player_.mediaStatus() == QMediaPlayer::InvalidMedia) return true;
+    if (player_.duration() <= 0) return false;
+    return !player_.hasVideo() ||
+           player_.metaData().value(QMediaMetaData::Resolution).toSize().isValid();
+  };
+  while (!done() && !deadline.hasExpired()) {
+    QEventLoop loop;
+    QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&player_, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(&player_, &QMediaPlayer::durationChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&player_, &QMediaPlayer::metaDataChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&player_, &QMediaPlayer::hasVideoChanged, &loop, &QEventLoop::quit);
+    QTimer::singleShot(std::max<qint64>(1, deadline.remainingTime()), &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+
+  OpenResult result = OpenResult::Opened;
+  if (player_.error() == QMediaPlayer::FormatError ||
+      player_.mediaStatus() == QMediaPlayer::InvalidMedia) {
+    result = OpenResult::CannotPlay;
+  } else if (player_.error() == QMediaPlayer::ResourceError ||
+             player_.error() == QMediaPlayer::AccessDeniedError) {
+    // The file was there and could be opened a moment ago: reading it failed.
+    result = OpenResult::ReadError;
+  } else if (player_.error() != QMediaPlayer::NoError || !done()) {
+    result = OpenResult::OtherError;
+  }
+  if (result != OpenResult::Opened) {
+    player_.setSource(QUrl());
+    return result;
+  }
+
+  open_ = true;
+  hasVideo_ = player_.hasVideo();
+  videoSize_ = hasVideo_ ? player_.metaData().value(QMediaMetaData::Resolution).toSize() : QSize();
+  // A device shows its picture at its natural size in the corner of its window.
+  displayRect_ = QRect(QPoint(0, 0), videoSize_);
+  if (hasVideo_) ShowVideo();
+  return result;
+}
+
+void MediaPlayerDevice::Close() {
+  ++serial_;
+  open_ = false;
+  state_ = State::Stopped;
+  atEnd_ = false;
+  seekTarget_.reset();
+  hasVideo_ = false;
+  videoSize_ = QSize();
+  displayRect_ = QRect();
+  DropVideoWidget();
+  player_.stop();
+  player_.setSource(QUrl());
+}
+
+bool MediaPlayerDevice::Play() {
+  if (!open_) return false;
+  ++serial_;
+  if (atEnd_) {
+    // Nothing is left to play from here: the play ends at once, after this call has returned.
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, serial = serial_] {
+          if (serial == serial_ && endHandler_) endHandler_();
+        },
+        Qt::QueuedConnection);
+    return true;
+  }
+  seekTarget_.reset();
+  state_ = State::Playing;
+  player_.play();
+  return true;
+}
+
+bool MediaPlayerDevice::Pause() {
+  if (!open_) return false;
+  if (state_ == State::Playing) {
+    state_ = State::Paused;
+    player_.pause();
+  }
+  return true;
+}
+
+bool MediaPlayerDevice::Stop() {
+  if (!open_) return false;
+  ++serial_;
+  if (state_ != State::Stopped) {
+    state_ = State::Stopped;
+    // Paused, not stopped: a stopped QMediaPlayer goes back to the beginning.
+    player_.pause();
+  }
+  return true;
+}
+
+bool MediaPlayerDevice::Seek(qint64 milliseconds) {
+  if (!open_) return false;
+  Stop();  // a seek ends a play, as it does on a device
+  const qint64 target = std::clamp<qint64>(milliseconds, 0, Length());
+  atEnd_ = target >= Length();
+  seekTarget_ = target;
+  player_.setPosition(target);
+  return true;
+}
+
+qint64 MediaPlayerDevice::Length() const { return open_ ? player_.duration() : 0; }
+
+qint64 MediaPlayerDevice::Position() const {
+  if (!open_) return 0;
+  if (seekTarget_) return *seekTarget_;
+  if (atEnd_) return Length();
+  return player_.position();
+}
+
+void MediaPlayerDevice::SetDisplay(QWidget* display) {
+  display_ = display;
+  if (open_ && hasVideo_) ShowVideo();
+}
+
+void MediaPlayerDevice::SetDisplayRect(const QRect& rect) {
+  displayRect_ = rect;
+  if (videoWidget_) videoWidget_->setGeometry(rect);
+}
+
+void MediaPlayerDevice::OnStatus(QMediaPlayer::MediaStatus status) {
+  if (status != QMediaPlayer::EndOfMedia || state_ != State::Playing) return;
+  state_ = State::Stopped;
+  atEnd_ = true;
+  if (endHandler_) endHandler_();
+}
+
+void MediaPlayerDevice::ShowVideo() {
+  DropVideoWidget();
+  if (!display_) return;  // no window: the picture is dropped, the sound plays on
+  auto* widget = new QVideoWidget(display_);
+  widget->setGeometry(displayRect_);
+  videoWidget_ = widget;
+  // The display may go, and the widget with it, before it is taken back from this device: the
+  // picture then goes nowhere and the sound plays on.
+  QObject::connect(widget, &QObject::destroyed, &context_,
+                   [this] { player_.setVideoOutput(nullptr); });
+  player_.setVideoOutput(widget);
+  widget->show();
+}
+
+void MediaPlayerDevice::DropVideoWidget() {
+  player_.setVideoOutput(nullptr);
+  delete videoWidget_.data();
+  videoWidget_.clear();
+}
+
+}  // namespace discmenu

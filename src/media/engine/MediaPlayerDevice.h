@@ -1,0 +1,63 @@
+// The engine's media device: one QMediaPlayer with its audio output, and a video widget placed in
+// the display window when the medium has a picture.
+#pragma once
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QObject>
+#include <QPointer>
+#include <QVideoWidget>
+#include <optional>
+
+#include "media/MediaEngine.h"
+#include "media/engine/OutputVolume.h"
+
+namespace discmenu {
+
+class MediaPlayerDevice final : public MediaDevice {
+ public:
+  explicit MediaPlayerDevice(OutputVolume& volume);
+  ~MediaPlayerDevice() override;
+
+  OpenResult Open(const QString& path, int timeoutMs) override;
+  void Close() override;
+  bool Play() override;
+  bool Pause() override;
+  bool Stop() override;
+  bool Seek(qint64 milliseconds) override;
+  qint64 Length() const override;
+  qint64 Position() const override;
+  State PlaybackState() const override { return state_; }
+  bool HasVideo() const override { return hasVideo_; }
+  QSize VideoSize() const override { return videoSize_; }
+  void SetDisplay(QWidget* display) override;
+  QRect DisplayRect() const override { return displayRect_; }
+  void SetDisplayRect(const QRect& rect) override;
+  void SetEndHandler(std::function<void()> handler) override { endHandler_ = std::move(handler); }
+
+ private:
+  void OnStatus(QMediaPlayer::MediaStatus status);
+  void ShowVideo();
+  void DropVideoWidget();
+
+  OutputVolume& volume_;
+  QObject context_;  // the receiver of the player's signals and of the posted end of a play
+  QAudioOutput output_;
+  QMediaPlayer player_;  // after the output: it goes first
+  QPointer<QWidget> display_;
+  QPointer<QVideoWidget> videoWidget_;  // a child of the display, which may delete it
+  QRect displayRect_;
+  bool open_ = false;
+  bool hasVideo_ = false;
+  QSize videoSize_;
+  State state_ = State::Stopped;
+  // At the end of the medium after a play: the position stays there, as a device's does.
+  bool atEnd_ = false;
+  // Where a seek while not playing went: the player reports the new position only later.
+  std::optional<qint64> seekTarget_;
+  // Counts the commands that end a play, so that a posted end of a play ended since is dropped.
+  quint64 serial_ = 0;
+  std::function<void()> endHandler_;
+};
+
+}  // namespace discmenu
