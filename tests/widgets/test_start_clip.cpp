@@ -102,7 +102,8 @@ class StartClipTest : public ::testing::Test {
     const QString file = dir.filePath("broken.avi");
     QFile out(file);
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(QByteArray("RIFF\x10\0\0\0AVI this is not a clip at all", 40));
+    static const char kBytes[] = "RIFF\x10\0\0\0AVI this is not a clip at all";
+    out.write(kBytes, sizeof kBytes - 1);
     return file;
   }
 
