@@ -66,7 +66,7 @@ int RunProgram(int argc, char** argv) {
     }
     case TStartup::Outcome::Menu: {
       auto form = std::make_unique<TMainForm>(std::move(startup.Menu));
-      form->ShowMainWindow();
+      if (!form->StartsWithClip()) form->ShowMainWindow();
       return app.exec();
     }
     case TStartup::Outcome::EndSilently:

@@ -4,8 +4,10 @@
 #include "core/platform/FileListing.h"
 #include "core/platform/TextCodec.h"
 #include "core/platform/Trace.h"
+#include "core/startup/StartClipRule.h"
 #include "dialogs/ShrinkAnimation.h"
 #include "dialogs/Transitions.h"
+#include "media/StartClip.h"
 #include "menu/HelpWindowLink.h"
 #include "menu/MusicFade.h"
 
@@ -103,6 +105,14 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
 
   ApplyOutline();
   CentreOnScreen();
+
+  // The last step of creation: a menu that opens with its clip shows itself when the clip is over.
+  const TWindowSettings& window = menu_->Window;
+  if (StartClipWanted(window.StartClipFile, Settings().Clip)) {
+    startClip_ = new TStartClip(menu_->Paths.NativePath(menu_->Paths.ProgramDir + window.StartClipFile),
+                                StartClipOnBackdrop(window.StartClipBackdrop), this,
+                                [this] { ShowMainWindow(); });
+  }
 }
 
 TMainForm::~TMainForm() {

@@ -29,6 +29,7 @@
 namespace discmenu {
 
 class TMainForm;
+class TStartClip;
 
 // What a component factory gets to build its component from.
 struct TComponentContext {
@@ -76,6 +77,9 @@ class TMainForm : public QWidget,
 
   // Show step: the opening transition (when Animation is on) and the music.
   void ShowMainWindow();
+  // A menu that opens with its start clip is shown by the clip when it is over: the program
+  // entry calls ShowMainWindow only when this is false.
+  bool StartsWithClip() const { return startClip_ != nullptr; }
   // Hides (or shows again) the child windows of the current screen.
   void HideChildWindows(bool hide);
 
@@ -173,6 +177,7 @@ class TMainForm : public QWidget,
   TScreenNavigator navigator_;
   TScreenPictures pictures_;
   std::unique_ptr<TBackgroundMusic> music_;
+  TStartClip* startClip_ = nullptr;  // a child window, when the menu opens with its clip
   TComponentSet components_;
   QPixmap ScreenBitmap;
   bool showHints_ = false;
