@@ -3,7 +3,9 @@
 // without a sound server that is its silent stand-in, which still plays in real time.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "media/MediaEngine.h"
 #include "media/TMPlayer.h"
@@ -202,11 +206,38 @@ TEST_F(MPlayerTest, AFailedOpenRaisesKeepsTheCodeAndLeavesTheWrapperClosed) {
 }
 
 TEST_F(MPlayerTest, AnUnreadableFileIsAReadError) {
-  // Decided here: the case needs a user whom the file's permissions shut out, and root reads
-  // everything, so a run as root skips it.
-  const QString locked = Write("locked.wav", PcmWave(300));
-  QFile::setPermissions(locked, QFileDevice::Permissions());
-  if (QFileInfo(locked).isReadable()) GTEST_SKIP() << "root reads every file";
+  // The case needs a user whom the file's permissions shut out, and root reads everything: run as
+  // root, the test runs itself again as "nobody" on a file root made unreadable.
+  static constexpr char kLockedVariable[] = "DISCMENU_TEST_LOCKED_FILE";
+  QString locked = qEnvironmentVariable(kLockedVariable);
+  if (locked.isEmpty()) {
+    locked = Write("locked.wav", PcmWave(300));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    // The folder stays open to every user: only the file itself is shut.
+    ASSERT_TRUE(QFile::setPermissions(
+        QFileInfo(locked).absolutePath(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+            QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+            QFileDevice::ExeGroup));
+  }
+  if (QFileInfo(locked).isReadable()) {
+    ASSERT_EQ(::getuid(), 0u) << "a file without permissions is readable";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kLockedVariable), locked);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setChildProcessModifier([] {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    });
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=MPlayerTest.AnUnreadableFileIsAReadError")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    return;
+  }
   player_.FileName = locked;
   EXPECT_THROW(player_.Open(), EMCIDeviceError);
   EXPECT_EQ(player_.Error(), kMciErrorFileRead);
