@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
@@ -16,6 +17,7 @@
 
 #include "core/platform/SettingsStore.h"
 #include "core/settings/Settings.h"
+#include "main_form_fixture.h"
 #include "media_files.h"
 #include "menu/BackgroundMusic.h"
 #include "menu/MusicFade.h"
@@ -371,6 +373,112 @@ TEST_F(BackgroundMusicTest, StoppingAndStartingAgainGoesOnWithTheSameSongWhereIt
   next.Start();
   EXPECT_TRUE(PlayingFile(second));
   EXPECT_EQ(log_.positionAtFadeIn, std::vector<qint64>{*last});
+}
+
+// The main window's shut-down, as far as it shows from outside: the store, the output volume and
+// a component that notes what had happened when it was freed.
+class ShutDownTest : public MainFormTest {
+ protected:
+  // Wraps the factory of one kind: the component notes, as it is freed, what onFree finds.
+  class FreeProbe : public TScreenComponent {
+   public:
+    FreeProbe(std::unique_ptr<TScreenComponent> inner, std::function<void()> onFree)
+        : inner_(std::move(inner)), onFree_(std::move(onFree)) {}
+    ~FreeProbe() override { onFree_(); }
+    void ScreenChanged(int screen) override { inner_->ScreenChanged(screen); }
+    void HideScreenControls(bool hide) override { inner_->HideScreenControls(hide); }
+    TScreenComponent& Inner() { return *inner_; }
+
+   private:
+    std::unique_ptr<TScreenComponent> inner_;
+    std::function<void()> onFree_;
+  };
+
+  void TearDown() override {
+    MainFormTest::TearDown();
+    OutputVolume().Set(kFull);
+  }
+  void WriteSong(const std::string& name, int milliseconds) {
+    ASSERT_TRUE(
+        WriteFile(QString::fromStdString(Disc().Folder() + "/" + name), PcmWave(milliseconds)));
+  }
+  std::optional<int32_t> StoredInt(const char* name) {
+    SettingsStore store;
+    EXPECT_TRUE(store.Open(registryDir_ + "/"));
+    return ReadStoredInt(store, StoredTitle(), name);
+  }
+  std::optional<bool> StoredBool(const char* name) {
+    SettingsStore store;
+    EXPECT_TRUE(store.Open(registryDir_ + "/"));
+    return ReadStoredBool(store, StoredTitle(), name);
+  }
+};
+
+TEST_F(ShutDownTest, TheMusicFadesOutAndStoresItsPlaceBeforeTheComponentsAreFreed) {
+  Disc().Screen(1);
+  const Looks stored = Disc().Single(1, QRect(10, 10, 20, 20), false, "", "", true);  // SwOne00
+  Disc().Line("bgsounddef=[song.wav]");
+  WriteSong("song.wav", 20000);
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(registryDir_ + "/"));
+    ASSERT_TRUE(WriteStoredBool(store, StoredTitle(), "BGSound", true));
+  }
+  struct AtFree {
+    bool seen = false;
+    std::optional<int32_t> position;
+    TStereoVolume volume;
+  } atFree;
+  TComponentFactories factories = DefaultComponentFactories();
+  const auto player = factories[static_cast<std::size_t>(ComponentKind::Player)];
+  factories[static_cast<std::size_t>(ComponentKind::Player)] =
+      [&, player](const TComponentContext& context) -> std::unique_ptr<TScreenComponent> {
+    return std::make_unique<FreeProbe>(player(context), [&] {
+      atFree.seen = true;
+      atFree.position = StoredInt("BGSoundPos");
+      atFree.volume = OutputVolume().Get();
+    });
+  };
+
+  VolumeSampler fadeIn;
+  Start(factories);
+  ASSERT_TRUE(Form().Settings().BGSound);
+  ASSERT_TRUE(WaitUntil([&] { return fadeIn.Lowest() < 65535 && OutputVolume().Get() == kFull; }))
+      << "the music never faded in";
+  fadeIn.Finish();
+  Press(stored.Centre());
+  Release(stored.Centre());
+  ASSERT_TRUE(SingleAt(0, 0).state);
+
+  VolumeSampler fadeOut;
+  CloseForm();
+  const std::vector<int>& levels = fadeOut.Finish();
+  ASSERT_FALSE(levels.empty());
+  EXPECT_EQ(*std::min_element(levels.begin(), levels.end()), 0) << "no fade-out";
+  EXPECT_EQ(OutputVolume().Get(), kFull) << "the volume was not put back";
+  ASSERT_TRUE(atFree.seen);
+  ASSERT_TRUE(atFree.position) << "the music was still on when the player was freed";
+  EXPECT_GT(*atFree.position, 0);
+  EXPECT_EQ(atFree.volume, kFull) << "the fade-out had not ended when the player was freed";
+  EXPECT_EQ(StoredInt("BGSoundSong"), std::optional<int32_t>(0));
+  EXPECT_EQ(StoredBool("SwOne00"), std::optional<bool>(true));
+}
+
+TEST_F(ShutDownTest, AClipThatPlaysAtShutDownEndsWithTheWindow) {
+  const std::string made = MakeVideo(QString::fromStdString(Disc().Folder() + "/clip.avi"));
+  ASSERT_TRUE(made.empty()) << made;
+  Disc().Screen(1);
+  Disc().Line("1 _clip vx=0;vy=0;vw=100;vh=80;bgcolor=0;html=1");
+  Start();
+  auto* component = dynamic_cast<TPlayerComponent*>(Form().Components().Get(ComponentKind::Player));
+  ASSERT_NE(component, nullptr);
+  TSound& sound = component->Sound();
+  Command("clip=clip.avi=page.htm");
+  ASSERT_TRUE(sound.IsOpen());
+  EXPECT_EQ(sound.Display(), sound.ClipPanels()[0]);
+  ASSERT_TRUE(WaitUntil([&] { return sound.Position() > 0; }));
+  CloseForm();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
