@@ -57,9 +57,11 @@ void TBackgroundMusic::NextSong() {
 }
 
 void TBackgroundMusic::Stop(MusicStop stop) {
-  // Failures to write are ignored.
+  // The position written is the one kept: a next start that cannot read the stored values goes
+  // on from here. Failures to write are ignored.
+  position_ = static_cast<int32_t>(player_.Position());
   WriteStoredInt(store_, menuTitle_, "BGSoundSong", song_);
-  WriteStoredInt(store_, menuTitle_, "BGSoundPos", static_cast<int32_t>(player_.Position()));
+  WriteStoredInt(store_, menuTitle_, "BGSoundPos", position_);
   if (stop == MusicStop::FadeOut && fade_) {
     fade_->StartFade(false);
     fade_->WaitForSilence(kFadeOutWaitMs);
