@@ -35,6 +35,10 @@ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDISCMENU_WERROR=ON -DDISC
   -DDISCMENU_TESTS=ON -DDISCMENU_UNIT_TESTS=ON -DDISCMENU_E2E_TESTS=OFF -DDISCMENU_BENCH=OFF \
   -- unit_tests platform_tests widget_tests discmenu-reg discmenu-coder || exit 1
 
+# The media framework builds its plugin registry on first use; built once here, the tests that
+# run side by side do not all build it at the same moment.
+gst-inspect-1.0 >/dev/null 2>&1 || true
+
 echo "== unit and widget tests (sanitizers)"
 log="$(mktemp)"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \

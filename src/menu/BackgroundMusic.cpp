@@ -18,6 +18,7 @@ TBackgroundMusic::TBackgroundMusic(std::vector<std::string> songs, const TBasePa
 }
 
 void TBackgroundMusic::Start() {
+  started_ = true;
   // The song, then the position; the first that cannot be read ends the reading, and what was
   // not read keeps its value.
   if (std::optional<int32_t> song = ReadStoredInt(store_, menuTitle_, "BGSoundSong")) {
@@ -57,12 +58,15 @@ void TBackgroundMusic::NextSong() {
 }
 
 void TBackgroundMusic::Stop(MusicStop stop) {
+  // Music that never started in this run has no place of its own to store: writing its first
+  // song's start would lose the one stored, and a fade of silence would only hold the menu up.
+  if (!started_) return;
   // The position written is the one kept: a next start that cannot read the stored values goes
   // on from here. Failures to write are ignored.
   position_ = static_cast<int32_t>(player_.Position());
   WriteStoredInt(store_, menuTitle_, "BGSoundSong", song_);
   WriteStoredInt(store_, menuTitle_, "BGSoundPos", position_);
-  if (stop == MusicStop::FadeOut && fade_) {
+  if (stop == MusicStop::FadeOut && fade_ && player_.IsOpen()) {
     fade_->StartFade(false);
     fade_->WaitForSilence(kFadeOutWaitMs);
     player_.Close();

@@ -53,6 +53,7 @@ class TBackgroundMusic {
   bool& bgSound_;
   std::unique_ptr<TMusicFade> fade_;
   TMPlayer player_;
+  bool started_ = false;  // Start has run in this run
   int32_t song_ = 0;
   int32_t position_ = 0;
 };

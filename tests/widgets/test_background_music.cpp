@@ -300,12 +300,18 @@ TEST_F(BackgroundMusicTest, StopStoresTheSongAndTheDevicesPosition) {
   EXPECT_LE(*position, 3000);
   EXPECT_EQ(log_.calls, std::vector<std::string>{"in"}) << "no fade-out";
 
-  // A stop of music that never started stores the song and a closed device's position.
+  // A stop of music that never started in this run (the menu closed before its music began)
+  // leaves the stored place alone: it would otherwise be overwritten with the first song's start,
+  // and no fade runs for music that never played.
   title_ = "Music never started";
-  TBackgroundMusic& idle = Make({Song("first.wav", 300)});
-  idle.Stop(MusicStop::Immediately);
-  EXPECT_EQ(Stored("BGSoundSong"), std::optional<int32_t>(0));
-  EXPECT_EQ(Stored("BGSoundPos"), std::optional<int32_t>(0));
+  StoreInt("BGSoundSong", 1);
+  StoreInt("BGSoundPos", 1234);
+  TBackgroundMusic& idle = Make({Song("first.wav", 300), second});
+  log_.calls.clear();
+  idle.Stop(MusicStop::FadeOut);
+  EXPECT_EQ(Stored("BGSoundSong"), std::optional<int32_t>(1));
+  EXPECT_EQ(Stored("BGSoundPos"), std::optional<int32_t>(1234));
+  EXPECT_TRUE(log_.calls.empty()) << "no fade";
 }
 
 TEST_F(BackgroundMusicTest, AStopWithFadingWaitsForSilenceThenClosesAndPutsTheVolumeBack) {

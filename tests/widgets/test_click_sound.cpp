@@ -260,7 +260,7 @@ TEST_F(ClickSoundTest, TheEngineIsFoundThroughALinkToTheProgram) {
   QProcess child;
   child.setWorkingDirectory(temp_.path());
   child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(link, {QStringLiteral("--gtest_filter=ClickSoundTest.PlaysEveryWaveFormat")});
+  child.start(link, {QStringLiteral("--gtest_filter=ClickSoundTest.FindsTheFileWithoutRegardToCaseAndReportsItsNativePath")});
   ASSERT_TRUE(child.waitForFinished(120000));
   const std::string output = child.readAll().toStdString();
   EXPECT_EQ(child.exitCode(), 0) << output;
