@@ -240,7 +240,9 @@ void TMainForm::ShowMainWindow() {
   }
   // The sound starts as soon as the window has been shown; nothing of it holds up the first
   // picture.
-  QTimer::singleShot(0, this, [this] { StartSound(); });
+  QTimer::singleShot(0, this, [this] {
+    if (!endingAfterFirstPaint_) StartSound();
+  });
 }
 
 void TMainForm::StartSound() {
@@ -320,11 +322,14 @@ void TMainForm::ReportFirstPaint() {
   if (qEnvironmentVariableIsSet("DISCMENU_EXIT_AFTER_PAINT")) {
     std::printf("first-paint\n");
     std::fflush(stdout);
+    endingAfterFirstPaint_ = true;
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   }
   // The icon serves the task bar and the window manager, not the window's picture: it is loaded
   // once the first picture is up.
-  QTimer::singleShot(0, this, [this] { SetIcon(); });
+  QTimer::singleShot(0, this, [this] {
+    if (!endingAfterFirstPaint_) SetIcon();
+  });
 }
 
 void TMainForm::FormPaint() {

@@ -194,6 +194,8 @@ class TMainForm : public QWidget,
   bool firstPaintSeen_ = false;
   QEventLoop* firstPaintLoop_ = nullptr;
   bool firstPaintReported_ = false;
+  // The start-up benchmark ends the run at the first paint: nothing that follows it starts.
+  bool endingAfterFirstPaint_ = false;
 
   // Moving the window by hand where the system cannot (no window manager).
   bool manualMove_ = false;

@@ -1,5 +1,6 @@
 #include "media/engine/MediaPlayerDevice.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -79,14 +80,13 @@ MediaDevice::OpenResult MediaPlayerDevice::Open(const QString& path, int timeout
       prerolling = true;
       player_->pause();
     }
-    QEventLoop loop;
-    QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &loop, &QEventLoop::quit);
-    QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-    QObject::connect(player_.get(), &QMediaPlayer::durationChanged, &loop, &QEventLoop::quit);
-    QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &loop, &QEventLoop::quit);
-    QObject::connect(player_.get(), &QMediaPlayer::hasVideoChanged, &loop, &QEventLoop::quit);
-    QTimer::singleShot(std::max<qint64>(1, deadline.remainingTime()), &loop, &QEventLoop::quit);
-    loop.exec();
+    // Events are handled until the next one arrives, or the deadline. Not a nested event loop:
+    // once the application has been asked to quit, a new event loop returns at once, and the wait
+    // would spin until its deadline.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(std::max<qint64>(1, deadline.remainingTime()));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 
   QObject::disconnect(errors);
