@@ -1,6 +1,7 @@
 #include "menu/BackgroundMusic.h"
 
 #include "core/platform/SettingsStore.h"
+#include "core/platform/Trace.h"
 #include "core/settings/Settings.h"
 
 namespace discmenu {
@@ -40,6 +41,7 @@ void TBackgroundMusic::Start() {
     if (fade_) fade_->StartFade(true);
     player_.Play();
     if (player_.Error() != 0) bgSound_ = false;
+    qCDebug(lcTrace) << "music" << song_;
   } catch (const EMCIDeviceError&) {
     bgSound_ = false;
   }
@@ -52,6 +54,7 @@ void TBackgroundMusic::NextSong() {
     player_.FileName = paths_.NativePath(paths_.ProgramDir + songs_[song_]);
     player_.Open();
     player_.Play();
+    qCDebug(lcTrace) << "music" << song_;
   } catch (const EMCIDeviceError&) {
     bgSound_ = false;
   }
