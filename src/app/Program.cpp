@@ -62,12 +62,12 @@ int RunProgram(int argc, char** argv) {
     case TStartup::Outcome::HelpViewer: {
       std::unique_ptr<QWidget> viewer = CreateHelpViewer(QString::fromLocal8Bit(startup.HelpPage));
       viewer->show();
-      return app.exec();
+      return TerminationSignalReceived() ? 0 : app.exec();
     }
     case TStartup::Outcome::Menu: {
       auto form = std::make_unique<TMainForm>(std::move(startup.Menu));
       if (!form->StartsWithClip()) form->ShowMainWindow();
-      return app.exec();
+      return TerminationSignalReceived() ? 0 : app.exec();
     }
     case TStartup::Outcome::EndSilently:
       break;

@@ -13,6 +13,7 @@ namespace discmenu {
 namespace {
 
 int gSignalPipe[2] = {-1, -1};
+bool gReceived = false;
 
 void OnTerminationSignal(int signal) {
   const int savedErrno = errno;
@@ -23,6 +24,8 @@ void OnTerminationSignal(int signal) {
 }
 
 }  // namespace
+
+bool TerminationSignalReceived() { return gReceived; }
 
 bool InstallTerminationSignalHandlers() {
   auto* app = QCoreApplication::instance();
@@ -37,6 +40,7 @@ bool InstallTerminationSignalHandlers() {
     char bytes[64];
     while (::read(gSignalPipe[0], bytes, sizeof bytes) > 0) {
     }
+    gReceived = true;
     QCoreApplication::quit();
   });
 

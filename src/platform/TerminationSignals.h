@@ -13,4 +13,9 @@ namespace discmenu {
 // ignored. True when the handlers are in place.
 bool InstallTerminationSignalHandlers();
 
+// A termination signal has been handled. One handled before the main event loop runs (during
+// start-up, while the window waits for its first paint) quits nothing — the main loop has not
+// begun — so the program entry asks this before it starts the loop.
+bool TerminationSignalReceived();
+
 }  // namespace discmenu

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <csignal>
@@ -23,6 +24,15 @@ TEST(TerminationSignalsTest, EachSignalQuitsTheEventLoop) {
   ASSERT_TRUE(InstallTerminationSignalHandlers());
   // Installing twice keeps the first installation.
   ASSERT_TRUE(InstallTerminationSignalHandlers());
+
+  // A signal handled before the event loop runs (start-up turns the loop by hand) quits nothing;
+  // it is remembered for the program entry to ask.
+  ASSERT_FALSE(TerminationSignalReceived());
+  std::raise(SIGTERM);
+  const QDeadlineTimer deadline(10000);
+  while (!TerminationSignalReceived() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  EXPECT_TRUE(TerminationSignalReceived());
 
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
