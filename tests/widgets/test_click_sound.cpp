@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "media_files.h"
 #include "media/WaveFile.h"
 #include "core/platform/Paths.h"
 #include "platform/ClickSound.h"
@@ -25,17 +26,9 @@
 namespace discmenu {
 namespace {
 
-QByteArray Le16(quint16 value) {
-  QByteArray bytes(2, '\0');
-  qToLittleEndian(value, bytes.data());
-  return bytes;
-}
+using testing_support::Le16;
+using testing_support::Le32;
 
-QByteArray Le32(quint32 value) {
-  QByteArray bytes(4, '\0');
-  qToLittleEndian(value, bytes.data());
-  return bytes;
-}
 
 QByteArray Chunk(const char* id, const QByteArray& body) {
   QByteArray chunk = QByteArray(id) + Le32(static_cast<quint32>(body.size())) + body;

@@ -25,47 +25,17 @@
 
 #include <unistd.h>
 
+#include "media_files.h"
 #include "media/MediaEngine.h"
 #include "media/TMPlayer.h"
 
 namespace discmenu {
 namespace {
 
-QByteArray Le16(quint16 value) {
-  QByteArray bytes(2, '\0');
-  qToLittleEndian(value, bytes.data());
-  return bytes;
-}
-
-QByteArray Le32(quint32 value) {
-  QByteArray bytes(4, '\0');
-  qToLittleEndian(value, bytes.data());
-  return bytes;
-}
-
-// 16-bit mono PCM at 8000 Hz: a quiet square wave of this many milliseconds.
-QByteArray PcmWave(int milliseconds) {
-  QByteArray samples;
-  const int count = milliseconds * 8;
-  for (int i = 0; i < count; ++i) samples += Le16(static_cast<quint16>((i / 20) % 2 ? 800 : -800));
-  const QByteArray format = Le16(1) + Le16(1) + Le32(8000) + Le32(16000) + Le16(2) + Le16(16);
-  const QByteArray body = "WAVE" + QByteArray("fmt ") + Le32(16) + format + "data" +
-                          Le32(static_cast<quint32>(samples.size())) + samples;
-  return "RIFF" + Le32(static_cast<quint32>(body.size())) + body;
-}
-
-// Turns the event loop until the condition holds, for at most twenty seconds (the first medium
-// of a run waits for GStreamer to scan its plugins).
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 20000) {
-  const QDeadlineTimer deadline(milliseconds);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
+using testing_support::Le16;
+using testing_support::Le32;
+using testing_support::PcmWave;
+using testing_support::WaitUntil;
 
 // The video widget the device placed in a display, if any.
 QWidget* VideoChild(QWidget& display) {
