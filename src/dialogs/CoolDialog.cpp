@@ -16,6 +16,7 @@
 #include "core/platform/TextCodec.h"
 #include "dialogs/Transitions.h"
 #include "platform/ClickSound.h"
+#include "platform/WindowsColor.h"
 
 namespace discmenu {
 
@@ -40,12 +41,6 @@ QFont MessageFont(const RText& text) {
   font.setUnderline(has("underline"));
   font.setStrikeOut(has("strikeout"));
   return font;
-}
-
-// A Windows colour value: red in the low byte.
-QColor MessageColor(uint32_t color) {
-  return QColor(static_cast<int>(color & 255u), static_cast<int>((color >> 8) & 255u),
-                static_cast<int>((color >> 16) & 255u));
 }
 
 }  // namespace
@@ -168,7 +163,7 @@ void TCoolDialog::Compose(const QImage& source, const QString& message) {
   painter.save();
   painter.setClipRect(ToQRect(layout.textClip));
   painter.setFont(font);
-  painter.setPen(MessageColor(text.color));
+  painter.setPen(QColorFromWindows(text.color));
   painter.drawText(QRect(layout.textX, layout.textY, messageWidth, messageHeight),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, message);
   painter.restore();

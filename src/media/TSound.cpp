@@ -1,6 +1,7 @@
 #include "media/TSound.h"
 
 #include "core/startup/Codecs.h"
+#include "platform/WindowsColor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -9,11 +10,6 @@
 namespace discmenu {
 
 namespace {
-
-// A Windows colour value (red in the low byte) as a QColor.
-QColor WindowsColour(uint32_t colour) {
-  return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
 
 // The hour-glass on the screen for as long as it lives.
 class BusyPointer {
@@ -35,7 +31,7 @@ TSound::TSound(QWidget& window, const TDynamicClipArray& clips, const TBasePaths
     panel->setGeometry(clip.vx, clip.vy, clip.vw - clip.vx, clip.vh - clip.vy);
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, WindowsColour(clip.bgcolor));
+    palette.setColor(QPalette::Window, QColorFromWindows(clip.bgcolor));
     panel->setPalette(palette);
     panel->setFocusPolicy(Qt::NoFocus);
     panelWindows_.AddChildWindow(panel, clip.screen);

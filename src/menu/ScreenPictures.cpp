@@ -48,10 +48,6 @@ TScreenPictures::TScreenPictures(TMenuScreens& screens, const TBasePaths& paths)
   prepared_.assign(screenCount, false);
 }
 
-bool TScreenPictures::ScreenPrepared(int screen) const {
-  return screen >= 0 && static_cast<std::size_t>(screen) < prepared_.size() && prepared_[screen];
-}
-
 void TScreenPictures::PrepareScreen(int screen) {
   if (screen < 0 || static_cast<std::size_t>(screen) >= prepared_.size() || prepared_[screen])
     return;
@@ -75,10 +71,6 @@ void TScreenPictures::PrepareScreen(int screen) {
           TMyControl{ToQRect(screens_.Rect(kind, screen, i)), QStringFromCp1251(element.hint)};
     }
   }
-}
-
-void TScreenPictures::PrepareAllScreens() {
-  for (std::size_t s = 0; s < prepared_.size(); ++s) PrepareScreen(static_cast<int>(s));
 }
 
 void TScreenPictures::BuildScreenImage(int screen, QPixmap& bitmap) {

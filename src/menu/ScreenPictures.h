@@ -42,8 +42,6 @@ class TScreenPictures {
   // before the first paint, another's when it is first entered), never on pointer input: the
   // pointer acts only on the screen shown.
   void PrepareScreen(int screen);
-  void PrepareAllScreens();
-  bool ScreenPrepared(int screen) const;
 
   // The screen's picture: its background (a failure keeps `bitmap` as it was), then the fn1
   // picture of every button, single switch and grouped switch in that order.

@@ -6,6 +6,5 @@ namespace discmenu {
 inline constexpr int kVkEscape = 27;
 inline constexpr int kVkF1 = 112;
 inline constexpr int kVkF9 = 120;
-inline constexpr int kVkF24 = 135;
 
 }  // namespace discmenu

@@ -40,6 +40,20 @@ std::optional<std::string> AsCp1251Text(const std::optional<RegValue>& value) {
 // read-only or held by another program still gives the user's values. A failed read leaves every
 // value absent; the first failed write ends the writing, so a store held by another program costs
 // one wait, not one per setting.
+// The case-folded form under which the store compares a value name (windows-1251 here).
+std::optional<std::string> FoldedName(std::string_view nameCp1251) {
+  std::string error;
+  return FoldedValueName(Utf8FromCp1251(nameCp1251), error);
+}
+
+std::optional<RegValue> Lookup(const TStoredValues& values, std::string_view nameCp1251) {
+  const std::optional<std::string> folded = FoldedName(nameCp1251);
+  if (!folded) return std::nullopt;
+  const auto found = values.find(*folded);
+  if (found == values.end()) return std::nullopt;
+  return found->second;
+}
+
 class SettingsLoad {
  public:
   SettingsLoad(SettingsStore& store, const std::string& title) : store_(store), title_(title) {
@@ -47,10 +61,7 @@ class SettingsLoad {
     if (!writable_) return;
     const std::string key = SettingsKeyPath(title);
     if (store.KeyExists(kRoot, key)) {
-      std::string error;
-      for (auto& [name, value] : store.Values(kRoot, key))
-        if (std::optional<std::string> folded = FoldedValueName(name, error))
-          values_.emplace(std::move(*folded), std::move(value));
+      values_ = ReadStoredValues(store, title);
       // Values that could not be read must not be overwritten with defaults.
       if (!store.LastError().empty()) writable_ = false;
       return;
@@ -87,10 +98,7 @@ class SettingsLoad {
  private:
   template <class Convert>
   auto Read(const char* name, Convert convert) -> decltype(convert(std::optional<RegValue>())) {
-    std::string error;
-    const std::optional<std::string> folded = FoldedValueName(name, error);
-    const auto found = folded ? values_.find(*folded) : values_.end();
-    return convert(found == values_.end() ? std::nullopt : std::optional<RegValue>(found->second));
+    return convert(Lookup(values_, name));
   }
 
   void Write(const char* name, const RegValue& value) {
@@ -99,7 +107,7 @@ class SettingsLoad {
 
   SettingsStore& store_;
   const std::string& title_;
-  std::map<std::string, RegValue> values_;  // by folded name
+  TStoredValues values_;
   bool writable_ = false;
 };
 
@@ -166,12 +174,7 @@ TStoredValues ReadStoredValues(SettingsStore& store, const std::string& menuTitl
 }
 
 std::optional<bool> StoredBool(const TStoredValues& values, std::string_view name) {
-  std::string error;
-  const std::optional<std::string> folded = FoldedValueName(Utf8FromCp1251(name), error);
-  if (!folded) return std::nullopt;
-  const auto found = values.find(*folded);
-  if (found == values.end()) return std::nullopt;
-  std::optional<int32_t> number = AsInt(found->second);
+  std::optional<int32_t> number = AsInt(Lookup(values, name));
   if (!number) return std::nullopt;
   return *number != 0;
 }
@@ -179,8 +182,7 @@ std::optional<bool> StoredBool(const TStoredValues& values, std::string_view nam
 bool WriteStoredBool(SettingsStore& store, const std::string& menuTitleCp1251,
                      TStoredValues& values, std::string_view name, bool value) {
   if (!WriteStoredBool(store, menuTitleCp1251, name, value)) return false;
-  std::string error;
-  if (std::optional<std::string> folded = FoldedValueName(Utf8FromCp1251(name), error))
+  if (std::optional<std::string> folded = FoldedName(name))
     values[*folded] = RegValue::FromDword(value ? 1 : 0);
   return true;
 }
