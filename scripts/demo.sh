@@ -22,7 +22,12 @@ settle_timeout=10  # seconds for the picture to stop changing (start-up transiti
 
 xvfb="" menu_pid="" tmp=""
 cleanup() {
-  if [ -n "$menu_pid" ]; then kill "$menu_pid" 2>/dev/null || true; fi
+  # The menu ends through its own shut-down (its music fades out), so its X server stays until
+  # it has gone.
+  if [ -n "$menu_pid" ]; then
+    kill "$menu_pid" 2>/dev/null || true
+    wait "$menu_pid" 2>/dev/null || true
+  fi
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   if [ -n "$tmp" ]; then rm -rf "$tmp"; fi
