@@ -19,6 +19,9 @@ bool Settled(QMediaPlayer::MediaStatus status) {
          status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia;
 }
 
+// How long a medium may stay "loading" without a word before its load is started afresh.
+constexpr int kStallMs = 3000;
+
 }  // namespace
 
 MediaPlayerDevice::MediaPlayerDevice(OutputVolume& volume) : volume_(volume) {
@@ -63,8 +66,14 @@ MediaDevice::OpenResult MediaPlayerDevice::Open(const QString& path, int timeout
   const QMetaObject::Connection pictures =
       QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &context_,
                        [&picture](const QVideoFrame& frame) { picture = frame.size(); });
-  player_->setSource(QUrl::fromLocalFile(path));
+  const QUrl source = QUrl::fromLocalFile(path);
+  player_->setSource(source);
   const QDeadlineTimer deadline(timeoutMs);
+  // The decoder chain can swallow its demuxer's error when the two race (a broken clip under
+  // load): the medium then stays "loading" for ever. One fresh start of the load after a quiet
+  // spell finds the error again; a slow disc that is merely spinning up loses only a moment.
+  QDeadlineTimer stall(std::min(kStallMs, timeoutMs / 2));
+  bool restarted = false;
   // Loaded means the length is known; a picture's size may come a moment after its stream.
   const auto done = [this, &error, &picture] {
     if (error != QMediaPlayer::NoError) return true;
@@ -75,6 +84,12 @@ MediaDevice::OpenResult MediaPlayerDevice::Open(const QString& path, int timeout
   };
   bool prerolling = false;
   while (!done() && !deadline.hasExpired()) {
+    if (!restarted && stall.hasExpired() &&
+        player_->mediaStatus() == QMediaPlayer::LoadingMedia) {
+      restarted = true;
+      player_->setSource(QUrl());
+      player_->setSource(source);
+    }
     // The first picture, and with it the size, comes only once the player is paused.
     if (!prerolling && player_->hasVideo() && player_->mediaStatus() == QMediaPlayer::LoadedMedia) {
       prerolling = true;
@@ -85,7 +100,9 @@ MediaDevice::OpenResult MediaPlayerDevice::Open(const QString& path, int timeout
     // would spin until its deadline.
     QTimer wake;
     wake.setSingleShot(true);
-    wake.start(std::max<qint64>(1, deadline.remainingTime()));
+    const qint64 next = restarted ? deadline.remainingTime()
+                                  : std::min(deadline.remainingTime(), stall.remainingTime());
+    wake.start(std::max<qint64>(1, next));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 
