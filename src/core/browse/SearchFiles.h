@@ -1,0 +1,25 @@
+// The text search's list of pages to walk, and the quick text of a page.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace discmenu {
+
+// The pages below `programDir` (native, ending in '/'): every "*.htm*" file, sub-folders
+// included, in the order of ListFiles (the folder's own files first, then each sub-folder in the
+// order found, breadth-first), without those whose full name with A-Z lower-cased contains one of
+// `exclusions`. When none is left the list holds one empty entry, so that it is not built again.
+QStringList BuildSearchFiles(const QString& programDir, const QStringList& exclusions);
+
+// The charset a page declares in a <meta> tag ("" when none) .
+QString DeclaredCharset(const QByteArray& page);
+// A page's bytes as text: its declared charset (windows-1251 when none or unknown).
+QString DecodePage(const QByteArray& page);
+// The text a reader sees of decoded HTML, quickly: tags, comments, scripts and styles dropped,
+// entities decoded, runs of white space made one space. Used to rule out pages without the word
+// before the HTML parser reads them, so it never drops a word the parser would find.
+QString QuickPlainText(const QString& html);
+
+}  // namespace discmenu
