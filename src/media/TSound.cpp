@@ -51,6 +51,22 @@ TSound::~TSound() {
 void TSound::ScreenChanged(int currentScreen) { panelWindows_.ScreenChanged(currentScreen); }
 
 void TSound::PlayMedia(const std::string& file, const std::string& page, PlayMode mode) {
+  QString fileName;
+  if (!file.empty()) {
+    // A name that is not absolute (nor on a drive) is taken from the program's folder.
+    const bool relative = !paths_.DisplayName(file).startsWith(QLatin1Char('/'));
+    fileName = paths_.NativePath(relative ? paths_.ProgramDir + file : file);
+  }
+  PlayFile(fileName, file.empty() || file.find(".wav") != std::string::npos, page, mode);
+}
+
+void TSound::PlayLinked(const QString& nativeFile) {
+  PlayFile(nativeFile, nativeFile.toLower().contains(QLatin1String(".wav")), {},
+           PlayMode::DroppedOrLinked);
+}
+
+void TSound::PlayFile(const QString& fileName, bool sound, const std::string& page,
+                      PlayMode mode) {
   if (mode == PlayMode::DroppedOrLinked) {
     if (Mode() == TMPMode::Playing) {
       if (endAction_ != EndAction::Close && endAction_ != EndAction::RestartMusic)
@@ -70,14 +86,8 @@ void TSound::PlayMedia(const std::string& file, const std::string& page, PlayMod
 
   BusyPointer busy;
   try {
-    if (file.empty()) {
-      FileName.clear();
-    } else {
-      // A name that is not absolute (nor on a drive) is taken from the program's folder.
-      const bool relative = !paths_.DisplayName(file).startsWith(QLatin1Char('/'));
-      FileName = paths_.NativePath(relative ? paths_.ProgramDir + file : file);
-    }
-    if (file.empty() || file.find(".wav") != std::string::npos) {
+    FileName = fileName;
+    if (sound) {
       try {
         Open();
       } catch (const EMCIDeviceError&) {

@@ -66,11 +66,14 @@ class TSound : public TMPlayer, public TPlayerCommands {
   void StepBack() override;
   void PlayClip(const std::string& file, const std::string& page) override;
   void CloseDevice() override;
+  void PlayLinked(const QString& nativeFile) override;
 
   EndAction CurrentEndAction() const { return endAction_; }
   const std::vector<QWidget*>& ClipPanels() const { return panels_; }
 
  private:
+  // fileName: native, empty for none; sound: a wave file or none, which needs no panel.
+  void PlayFile(const QString& fileName, bool sound, const std::string& page, PlayMode mode);
   void PlayerNotify();
 
   const TBasePaths& paths_;

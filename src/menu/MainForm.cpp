@@ -5,6 +5,7 @@
 #include "core/platform/TextCodec.h"
 #include "core/platform/Trace.h"
 #include "core/startup/StartClipRule.h"
+#include "dialogs/CoolDialog.h"
 #include "dialogs/ShrinkAnimation.h"
 #include "dialogs/Transitions.h"
 #include "media/StartClip.h"
@@ -51,18 +52,6 @@ int VirtualKey(const QKeyEvent* event) {
 
 }  // namespace
 
-TComponentFactories DefaultComponentFactories() {
-  TComponentFactories factories;
-  // The music player always exists, with a clip panel for each clip element.
-  factories[static_cast<std::size_t>(ComponentKind::Player)] = [](const TComponentContext& context) {
-    auto sound = std::make_unique<TSound>(context.window, context.elements.Clip, context.paths,
-                                          context.soundHost, context.reportPointer);
-    context.dispatcher.SetPlayer(sound.get());
-    return std::make_unique<TPlayerComponent>(std::move(sound));
-  };
-  return factories;
-}
-
 TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactories& factories)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window),
       menu_(std::move(menu)),
@@ -94,6 +83,9 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
   pictures_.PrepareScreen(0);
   screens_.RestoreSwitchStates(*menu_->Store, menu_->MenuTitle);
   pictures_.DrawElements(0, ScreenBitmap);
+
+  // The message dialog reads its description once, before any component can need it.
+  dialog_ = std::make_unique<TCoolDialog>(menu_->Paths, Settings(), this);
 
   navigator_.ActivateFirstScreen([&] {
     CreateComponents(factories);
@@ -317,6 +309,9 @@ void TMainForm::ReportFirstPaint() {
   if (firstPaintReported_) return;
   firstPaintReported_ = true;
   qCDebug(lcTrace) << "shown";
+  // The HTML engine (and anything else heavy) comes up once the menu is on the screen.
+  if (!qEnvironmentVariableIsSet("DISCMENU_EXIT_AFTER_PAINT"))
+    QTimer::singleShot(0, this, [this] { components_.FirstPaintDone(); });
   // The start-up benchmark measures up to the first paint; it asks for a line on standard output
   // (and an exit) through the environment.
   if (qEnvironmentVariableIsSet("DISCMENU_EXIT_AFTER_PAINT")) {

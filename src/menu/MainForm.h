@@ -30,6 +30,7 @@ namespace discmenu {
 
 class TMainForm;
 class TStartClip;
+class TCoolDialog;
 
 // What a component factory gets to build its component from.
 struct TComponentContext {
@@ -82,6 +83,10 @@ class TMainForm : public QWidget,
   bool StartsWithClip() const { return startClip_ != nullptr; }
   // Hides (or shows again) the child windows of the current screen.
   void HideChildWindows(bool hide);
+  // The message dialog (dialog N of Dialog.cfs): 6 yes, 7 no, 2 cancel or no dialog.
+  int ShowDialog(int dialog, const QString& message);
+  // The standard window mode ("standartwin", a double click on a page's screen background).
+  void EnterStandardWindow() override;
 
   // Pointer and keys, in window coordinates. Child windows report their pointer moves as a move
   // to (-1, -1).
@@ -156,6 +161,7 @@ class TMainForm : public QWidget,
   // Music player host.
   int CurrentScreen() const override { return screens_.CurrentScreen; }
   bool& BackgroundMusicSetting() override { return menu_->Settings.Settings.BGSound; }
+  void ShowFramePage(int frame, const std::string& page) override;
 
   void SetTitle();
   void SetIcon();
@@ -178,6 +184,7 @@ class TMainForm : public QWidget,
   TScreenPictures pictures_;
   std::unique_ptr<TBackgroundMusic> music_;
   TStartClip* startClip_ = nullptr;  // a child window, when the menu opens with its clip
+  std::unique_ptr<TCoolDialog> dialog_;
   TComponentSet components_;
   QPixmap ScreenBitmap;
   bool showHints_ = false;

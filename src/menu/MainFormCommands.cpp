@@ -4,6 +4,7 @@
 #include "menu/MainForm.h"
 
 #include "core/platform/Trace.h"
+#include "dialogs/CoolDialog.h"
 #include "menu/HelpWindowLink.h"
 #include "platform/Busy.h"
 #include "platform/ClickSound.h"
@@ -80,5 +81,16 @@ void TMainForm::ComponentsScreenChanged(int screen) {
 void TMainForm::HtmlFramesScreenChanged(int screen) { components_.HtmlFramesScreenChanged(screen); }
 
 void TMainForm::PaintScreen() { FormPaint(); }
+
+int TMainForm::ShowDialog(int dialog, const QString& message) {
+  qCDebug(lcTrace).noquote() << "dialog" << message;
+  return dialog_ ? dialog_->ShowDialog(dialog, message) : 2;
+}
+
+void TMainForm::EnterStandardWindow() { qCDebug(lcTrace) << "standard window"; }
+
+void TMainForm::ShowFramePage(int frame, const std::string& page) {
+  if (THtmlCommands* frames = dispatcher_.HtmlFrames()) frames->ShowElement(frame, page);
+}
 
 }  // namespace discmenu

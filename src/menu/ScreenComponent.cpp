@@ -57,6 +57,11 @@ void TComponentSet::Add(ComponentKind kind, std::unique_ptr<TScreenComponent> co
   components_[static_cast<std::size_t>(kind)] = std::move(component);
 }
 
+void TComponentSet::FirstPaintDone() {
+  for (const auto& component : components_)
+    if (component) component->FirstPaintDone();
+}
+
 TScreenComponent* TComponentSet::Get(ComponentKind kind) const {
   return components_[static_cast<std::size_t>(kind)].get();
 }

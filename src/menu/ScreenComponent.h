@@ -28,6 +28,8 @@ class TScreenComponent {
   // Hides (or shows again) the child windows of the current screen; components without windows
   // do nothing.
   virtual void HideScreenControls(bool /*hide*/) {}
+  // The menu has painted its first picture: heavy engines may come up now.
+  virtual void FirstPaintDone() {}
 };
 
 // A component whose elements are child windows of the main window, each on one screen. It keeps
@@ -81,6 +83,7 @@ class TComponentSet {
   void HtmlFramesScreenChanged(int currentScreen);
   // The components with child windows (HTML frames, text search, path boxes).
   void HideChildWindows(bool hide);
+  void FirstPaintDone();
   // Frees every component in the shut-down order: slide show, texts, player, path boxes, text
   // search, HTML frames (the reverse of creation).
   void FreeAll();

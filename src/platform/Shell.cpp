@@ -99,16 +99,21 @@ bool ShellOpen(const TBasePaths& paths, const std::string& file, const std::stri
   if (file.empty()) return false;
   const QString name = paths.Decode(file);
   if (IsOpenedAddress(name)) return OpenWithDesktop(name);
+  return ShellOpenFile(paths.NativePath(file), SplitWindowsParameters(paths.Decode(parameters)));
+}
 
-  const QString native = paths.NativePath(file);
+bool ShellOpenAddress(const QString& address) {
+  return IsOpenedAddress(address) && OpenWithDesktop(address);
+}
+
+bool ShellOpenFile(const QString& native, const QStringList& arguments) {
   if (native.isEmpty()) return false;
   const QFileInfo info(native);
   if (!info.exists()) return false;
   // An absolute path also keeps a name that starts with '-' from reading as an option.
   const QString absolute = info.absoluteFilePath();
   if (IsNativeExecutable(absolute)) {
-    return QProcess::startDetached(
-        absolute, SplitWindowsParameters(paths.Decode(parameters)), QDir::currentPath());
+    return QProcess::startDetached(absolute, arguments, QDir::currentPath());
   }
   return OpenWithDesktop(absolute);
 }

@@ -19,6 +19,11 @@ namespace discmenu {
 //   go to the first "xdg-open" on PATH as its single argument; parameters are not passed on.
 // Failures are silent; the result (started or not) is only for tests.
 bool ShellOpen(const TBasePaths& paths, const std::string& file, const std::string& parameters);
+// The same for a native file name with its arguments.
+bool ShellOpenFile(const QString& nativeFile, const QStringList& arguments = {});
+// A web or mail address (http:, https:, ftp:, mailto:) to the desktop's opener; anything else is
+// refused (false).
+bool ShellOpenAddress(const QString& address);
 
 // Makes the folder part of a Windows-style file name (everything up to its last backslash, slash
 // or colon) the process's current folder. Nothing changes when the name has no folder part or the

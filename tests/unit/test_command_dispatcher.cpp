@@ -22,7 +22,10 @@ using testing_support::EnvScope;
 using testing_support::KindLetter;
 
 // Every call as one line.
-class RecordingTarget : public TCommandTarget, public TPlayerCommands {
+class RecordingTarget : public TCommandTarget,
+                        public TPlayerCommands,
+                        public THtmlCommands,
+                        public TSearchCommands {
  public:
   explicit RecordingTarget(TSettings& settings) : settings_(settings) {}
 
@@ -47,11 +50,15 @@ class RecordingTarget : public TCommandTarget, public TPlayerCommands {
     calls.push_back(stop == MusicStop::FadeOut ? "music stop fading" : "music stop");
   }
   void CloseDevice() override { calls.push_back("close player"); }
+  void PlayLinked(const QString& file) override { calls.push_back("linked " + file.toStdString()); }
   void About() override { calls.push_back("about"); }
   void HistoryBack() override { calls.push_back("back"); }
   void HistoryForward() override { calls.push_back("forward"); }
   void ShowHtml(int frame, const std::string& file) override {
     calls.push_back("html " + std::to_string(frame) + " " + file);
+  }
+  void ShowElement(int frame, const std::string& file) override {
+    calls.push_back("element " + std::to_string(frame) + " " + file);
   }
   void FindNext(int box) override { calls.push_back("findnext " + std::to_string(box)); }
   void EnterStandardWindow() override { calls.push_back("standard window"); }
@@ -111,6 +118,8 @@ class DispatcherTest : public ::testing::Test {
     states_.Reset();
     settings_.Wav = true;
     dispatcher_.SetPlayer(&target_);
+    dispatcher_.SetHtmlFrames(&target_);
+    dispatcher_.SetTextSearch(&target_);
   }
 
   std::vector<std::string> Run(const std::string& command, const std::string& sound = "",
@@ -140,6 +149,13 @@ TEST_F(DispatcherTest, PlayerCommandsDoNothingWithoutAPlayer) {
     EXPECT_TRUE(Run(command).empty()) << command;
   settings_.BGSound = false;
   EXPECT_EQ(Run("bgsound"), (std::vector<std::string>{"music start"}));
+}
+
+TEST_F(DispatcherTest, FrameAndSearchCommandsDoNothingWithoutTheirComponents) {
+  dispatcher_.SetHtmlFrames(nullptr);
+  dispatcher_.SetTextSearch(nullptr);
+  for (const char* command : {"back", "forward", "html=1=a.htm", "findnext1"})
+    EXPECT_TRUE(Run(command).empty()) << command;
 }
 
 TEST_F(DispatcherTest, EachCommandReachesItsCall) {

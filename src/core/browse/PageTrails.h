@@ -6,12 +6,14 @@
 // each further page shown while it was current.
 #pragma once
 
-#include "description/MenuModel.h"
+#include "core/description/MenuModel.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace discmenu {
@@ -43,12 +45,13 @@ class TPageTrails {
 // The switches a step in the history presses so that they match the page trail's key: single
 // switches that are on and whose goup command contains the key or off and whose godown command
 // contains it, then grouped switches whose go command contains it, each in order. An empty key
-// matches nothing. Commands are windows-1251 and so is the key's encoding for the comparison.
+// matches nothing. Commands are compared as `decode` turns them into text.
 struct TTrailPresses {
   std::vector<std::size_t> singles;
   std::vector<std::size_t> grouped;
 };
-TTrailPresses SwitchesMatchingTrail(const std::string& key, const std::vector<RSwthOne>& singles,
-                                    const std::vector<RSwthGrp>& grouped);
+TTrailPresses SwitchesMatchingTrail(const QString& key, const std::vector<RSwthOne>& singles,
+                                    const std::vector<RSwthGrp>& grouped,
+                                    const std::function<QString(const std::string&)>& decode);
 
 }  // namespace discmenu

@@ -44,16 +44,16 @@ void TCommandDispatcher::RunCommand(const std::string& command, const std::strin
       target_.Exit();
       break;
     case CommandTest::Back:
-      target_.HistoryBack();
+      if (htmlFrames_) htmlFrames_->HistoryBack();
       break;
     case CommandTest::Forward:
-      target_.HistoryForward();
+      if (htmlFrames_) htmlFrames_->HistoryForward();
       break;
     case CommandTest::Html:
-      target_.ShowHtml(ReadNumber(command, 5), FirstArgument(command, driveRoot_));
+      if (htmlFrames_) htmlFrames_->ShowHtml(ReadNumber(command, 5), FirstArgument(command, driveRoot_));
       break;
     case CommandTest::FindNext:
-      target_.FindNext(ReadNumber(command, 9));
+      if (textSearch_) textSearch_->FindNext(ReadNumber(command, 9));
       break;
     case CommandTest::CaseOn:
       caseSensitiveSearch_ = true;

@@ -9,6 +9,8 @@
 #include "core/menu/MenuScreens.h"
 #include "core/settings/Settings.h"
 
+#include <QString>
+
 #include <cstddef>
 #include <string>
 
@@ -39,10 +41,6 @@ class TCommandTarget {
   virtual void StopBackgroundMusic(MusicStop stop) = 0;
 
   virtual void About() {}
-  virtual void HistoryBack() {}
-  virtual void HistoryForward() {}
-  virtual void ShowHtml(int /*frame*/, const std::string& /*file*/) {}
-  virtual void FindNext(int /*box*/) {}
   virtual void EnterStandardWindow() {}
   virtual void ShowOptions() {}
   virtual void Unarc() {}
@@ -65,6 +63,28 @@ class TPlayerCommands {
   virtual void StepBack() = 0;              // "stepback"
   virtual void PlayClip(const std::string& file, const std::string& page) = 0;  // "clip=file=page"
   virtual void CloseDevice() = 0;           // before the background music starts again
+  // A sound file a page links to (a native path): played as a dropped file is.
+  virtual void PlayLinked(const QString& nativeFile) = 0;
+};
+
+// The HTML frames' commands: the frames register themselves when they are created.
+class THtmlCommands {
+ public:
+  virtual ~THtmlCommands() = default;
+  // "html=N=page": the page shown in frame N (an empty page: the frame's start page).
+  virtual void ShowHtml(int frame, const std::string& page) = 0;
+  // A clip's page: shown in frame N without starting a page trail.
+  virtual void ShowElement(int frame, const std::string& page) = 0;
+  // "back" and "forward": a step in the current screen's viewer's history.
+  virtual void HistoryBack() = 0;
+  virtual void HistoryForward() = 0;
+};
+
+// The text search's command "findnext N", registered by the search boxes.
+class TSearchCommands {
+ public:
+  virtual ~TSearchCommands() = default;
+  virtual void FindNext(int box) = 0;
 };
 
 // Whether a command's click sound may play.
@@ -89,6 +109,10 @@ class TCommandDispatcher {
   // The music player, once it exists (null: none).
   void SetPlayer(TPlayerCommands* player) { player_ = player; }
   TPlayerCommands* Player() const { return player_; }
+  // The HTML frames and the search boxes, once they exist (null: none).
+  void SetHtmlFrames(THtmlCommands* frames) { htmlFrames_ = frames; }
+  THtmlCommands* HtmlFrames() const { return htmlFrames_; }
+  void SetTextSearch(TSearchCommands* search) { textSearch_ = search; }
 
  private:
   void ToggleBackgroundMusic();
@@ -103,6 +127,8 @@ class TCommandDispatcher {
   std::size_t screenCount_;
   bool caseSensitiveSearch_ = false;
   TPlayerCommands* player_ = nullptr;
+  THtmlCommands* htmlFrames_ = nullptr;
+  TSearchCommands* textSearch_ = nullptr;
 };
 
 }  // namespace discmenu

@@ -1,0 +1,194 @@
+#include "browse/LinkHandler.h"
+
+#include "browse/FrameViewer.h"
+#include "core/browse/LinkRules.h"
+#include "core/menu/CommandDispatcher.h"
+#include "core/menu/KeyCodes.h"
+#include "core/platform/TextCodec.h"
+#include "platform/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace discmenu {
+
+namespace {
+
+// Pages name the disc's files in any case, as the disc's first system did not tell cases apart:
+// a name that does not exist as written is looked up without regard to case below the base
+// folder it starts with.
+QString ResolveCase(const TBasePaths& paths, const QString& file) {
+  if (file.isEmpty() || QFileInfo::exists(file)) return file;
+  for (const std::string* base : {&paths.DriveRoot, &paths.ProgramDir, &paths.TempDir}) {
+    const QString prefix = QStringFromNative(*base);
+    if (prefix.isEmpty() || !file.startsWith(prefix)) continue;
+    const QString resolved =
+        paths.NativePath(*base + Cp1251FromQStringLossy(file.mid(prefix.size())));
+    return resolved.isEmpty() ? file : resolved;
+  }
+  return file;
+}
+
+// The folder of a file becomes the process's current folder, as programs started from a page
+// expect to find their own files there.
+void EnterFolderOf(const QString& file) {
+  const QString folder = QFileInfo(file).absolutePath();
+  if (!folder.isEmpty()) QDir::setCurrent(folder);
+}
+
+// Copies a file over an existing one of that name.
+bool CopyReplacing(const QString& source, const QString& target) {
+  if (!QFileInfo(source).isFile()) return false;
+  if (QFileInfo(target).isDir()) return false;
+  QFile::remove(target);
+  return QFile::copy(source, target);
+}
+
+std::optional<QString> AskWithFileDialog(QWidget* owner, const QString& folder,
+                                         const QString& fileName) {
+  QFileDialog dialog(owner);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setDirectory(folder);
+  dialog.selectFile(fileName);
+  dialog.setNameFilters({QStringLiteral("Zip файлы (*.zip)"), QStringLiteral("Все файлы (*.*)")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+TLinkHandler::TLinkHandler(const TBasePaths& paths, TLinkHost& host)
+    : AskZipTarget(AskWithFileDialog), paths_(paths), host_(host) {}
+
+QString& TLinkHandler::LastZipFolder() {
+  static QString folder;
+  return folder;
+}
+
+void TLinkHandler::Install(TFrameViewer& viewer) {
+  viewer.OnHotSpotTargetClick = [this](TFrameViewer& sender, const QString&, const QString& link,
+                                       bool& handled) { HandleLinkClick(sender, link, handled); };
+  viewer.OnHotSpotTargetCovered = [this](TFrameViewer& sender, const QString& target,
+                                         const QString& link) {
+    ShowLinkStatus(sender, target, link);
+  };
+  viewer.OnKeyDown = &TLinkHandler::KeyDown;
+}
+
+void TLinkHandler::HandleLinkClick(TFrameViewer& sender, const QString& link, bool& handled) {
+  handled = false;
+  const QString expanded = sender.HTMLExpandFilename(link);
+  TLinkFacts facts;
+  facts.link = link;
+  facts.expanded = expanded.toLower();
+  facts.inArchiveView = host_.InArchiveView();
+  facts.expandedExists = QFileInfo(ResolveCase(paths_, expanded)).isFile();
+  facts.archiveComponent = host_.HasArchiveBrowser();
+  const QString lowered = link.toLower();
+  const QString copySource =
+      lowered.contains(QLatin1String("copy:"))
+          ? sender.HTMLExpandFilename(link.mid(5)).toLower()
+          : QString();
+  const QString driveRoot = QStringFromNative(paths_.DriveRoot);
+  const TLinkDecision decision = DecideLinkClick(facts, copySource, driveRoot);
+  handled = decision.handled;
+  if (decision.visit) {
+    sender.AddVisited(facts.expanded);
+    sender.CheckVisitedLinks();
+  }
+  if (decision.extractFirst) host_.ExtractLinkedEntry(link);
+  // The file actions work on the name as the page wrote it, found without regard to case; the
+  // decision's name is lower-cased.
+  const auto actual = [&] {
+    const QString mapped =
+        facts.inArchiveView ? expanded : MapDriveLetter(expanded, driveRoot);
+    return ResolveCase(paths_, mapped);
+  };
+
+  switch (decision.action) {
+    case LinkAction::OpenInShell:
+      // The address itself, unchanged: nothing but a web or mail address goes to the desktop.
+      ShellOpenAddress(link.trimmed());
+      break;
+    case LinkAction::CopyToPathBox: {
+      const std::optional<QString> path = host_.CurrentPath();
+      if (!path) break;
+      const QString source = ResolveCase(paths_, sender.HTMLExpandFilename(link.mid(5)));
+      const QString name = QFileInfo(decision.copySource).fileName();
+      // Only the named file is copied, and only into the path box's folder: a name that is a
+      // folder or climbs out of it copies nothing.
+      if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+          path->isEmpty())
+        break;
+      const QString folder = QDir::cleanPath(*path);
+      if (!QDir().mkpath(folder)) break;
+      CopyReplacing(source, folder + QLatin1Char('/') + name);
+      break;
+    }
+    case LinkAction::GameCommand:
+      host_.RunLinkCommand(Cp1251FromQStringLossy(decision.command));
+      break;
+    case LinkAction::ViewerFollows:
+      break;
+    case LinkAction::ShowInArchive:
+      host_.ShowPage(decision.file);
+      break;
+    case LinkAction::SaveZip: {
+      const QString source = actual();
+      const std::optional<QString> target =
+          AskZipTarget ? AskZipTarget(host_.DialogOwner(), LastZipFolder(),
+                                      QFileInfo(source).fileName())
+                       : std::nullopt;
+      if (!target) break;
+      LastZipFolder() = QFileInfo(*target).absolutePath();
+      CopyReplacing(source, *target);
+      break;
+    }
+    case LinkAction::ListArchive:
+      host_.ListArchive(actual(), sender.CurrentFile());
+      break;
+    case LinkAction::PlaySound:
+      if (TPlayerCommands* player = host_.Player()) player->PlayLinked(actual());
+      break;
+    case LinkAction::RunProgram:
+    case LinkAction::OpenWithShell: {
+      const QString file = actual();
+      EnterFolderOf(file);
+      ShellOpenFile(file);
+      break;
+    }
+  }
+}
+
+void TLinkHandler::ShowLinkStatus(TFrameViewer& sender, const QString& target,
+                                  const QString& link) {
+  const std::function<void(const QString&)> status = host_.StatusBar();
+  if (!status) return;
+  TLinkStatusFacts facts;
+  facts.target = target;
+  facts.link = link;
+  facts.expanded = sender.HTMLExpandFilename(link);
+  facts.currentFile = sender.CurrentFile();
+  facts.inArchiveView = host_.InArchiveView();
+  const std::optional<QString> path = host_.CurrentPath();
+  facts.hasPathBoxes = path.has_value();
+  facts.currentPath = path.value_or(QString());
+  const int scheme = link.indexOf(QLatin1String("://"));
+  if (scheme >= 0) {
+    const QString rest = link.mid(scheme + 3);
+    facts.expandedCopyHost = sender.HTMLExpandFilename(rest.left(rest.indexOf(QLatin1Char('/'))));
+  }
+  status(LinkStatusText(facts));
+}
+
+void TLinkHandler::KeyDown(THTMLViewer& sender, int key, Qt::KeyboardModifiers modifiers) {
+  const Qt::KeyboardModifiers held =
+      modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (held != Qt::ControlModifier) return;
+  if (key == 'C' || key == kVkInsert) sender.CopyToClipboard();
+}
+
+}  // namespace discmenu
