@@ -6,7 +6,7 @@
 // each further page shown while it was current.
 #pragma once
 
-#include "description/MenuModel.h"
+#include "core/description/MenuModel.h"
 
 #include <QString>
 #include <QStringList>

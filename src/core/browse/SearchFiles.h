@@ -21,5 +21,9 @@ QString DecodePage(const QByteArray& page);
 // entities decoded, runs of white space made one space. Used to rule out pages without the word
 // before the HTML parser reads them, so it never drops a word the parser would find.
 QString QuickPlainText(const QString& html);
+// Every run of white space (no-break spaces included) made one space: the form in which a word is
+// looked for in QuickPlainText's result, so that spaces the parser keeps (preformatted text,
+// no-break spaces beside blanks) cannot make the quick look miss it.
+QString CollapseWhiteSpace(const QString& text);
 
 }  // namespace discmenu
