@@ -48,6 +48,11 @@ bool TTextOnlyViewer::LoadFromFile(const QString& file) {
 bool TTextOnlyViewer::FindText(const QString& text, bool matchCase) {
   if (text.isEmpty() || file_.isEmpty()) return false;
   const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  // Most pages of a disc are windows-1251: their bytes rule the word out without making the text.
+  if (html_ && !parsedMade_) {
+    const std::optional<bool> mayHold = QuickBytesMayHold(bytes_, text, matchCase);
+    if (mayHold && !*mayHold) return false;
+  }
   if (!plainMade_) {
     if (html_) {
       decoded_ = DecodePage(bytes_);

@@ -158,3 +158,44 @@ TEST(SearchFiles, CollapseWhiteSpaceMakesEveryRunOneSpace) {
 
 }  // namespace
 }  // namespace discmenu
+
+namespace discmenu {
+namespace {
+
+// The byte reading of windows-1251 pages answers as the quick text does.
+TEST(SearchFiles, QuickBytesAnswerAsTheQuickText) {
+  const char* pages[] = {
+      "<p>\xc8\xe3\xf0\xe0 \xd1\xf2\xe0\xeb<b>\xea\xe5\xf0</b></p>",  // Игра Стал<b>кер</b>
+      "<p>w<b title=\">\">or</b>d a&nbsp; b &#1087;&#x41f; &laquo;q&raquo; &amp x</p>",
+      "x<script>var s='<b>hidden</b>';</script>y<!-- note -->z <pre>a   b</pre>",
+      "\xb8\xe6 \xa8\xc6 \xb5 \xaa\xba",  // ёж ЁЖ µ Єє
+  };
+  const char* words[] = {"Сталкер", "сталкер", "игра стал", "word",   "a b", "a  b",
+                         "пП",      "«q»",     "&amp x",    "hidden", "xyz", "note",
+                         "ЁЖ",      "Єє",      "ЄЄ",        "Ё ж",    "µ",   ""};
+  for (const char* page : pages) {
+    const QByteArray bytes(page);
+    const QString quick = CollapseWhiteSpace(QuickPlainText(DecodePage(bytes)));
+    for (const char* word : words)
+      for (const bool matchCase : {false, true}) {
+        const QString w = QString::fromUtf8(word);
+        const bool expected = quick.contains(CollapseWhiteSpace(w),
+                                             matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        EXPECT_EQ(QuickBytesMayHold(bytes, w, matchCase), std::optional<bool>(expected))
+            << page << " word " << word << " matchCase " << matchCase;
+      }
+  }
+}
+
+TEST(SearchFiles, QuickBytesLeaveOtherPagesToTheText) {
+  EXPECT_EQ(QuickBytesMayHold("<meta charset=utf-8>слово", QStringLiteral("слово"), false),
+            std::nullopt);
+  EXPECT_EQ(QuickBytesMayHold("\xEF\xBB\xBFword", QStringLiteral("word"), false), std::nullopt);
+  EXPECT_EQ(QuickBytesMayHold("<p>&alpha;</p>", QStringLiteral("word"), false), std::nullopt);
+  EXPECT_EQ(QuickBytesMayHold("<p>word</p>", QString::fromUtf8("日本"), false), std::nullopt);
+  EXPECT_EQ(QuickBytesMayHold("<meta charset=windows-1251>word", QStringLiteral("WORD"), false),
+            std::optional<bool>(true));
+}
+
+}  // namespace
+}  // namespace discmenu

@@ -337,4 +337,130 @@ QString CollapseWhiteSpace(const QString& text) {
   return out.Take();
 }
 
+namespace {
+
+// Byte values that QString's case-insensitive comparison holds equal share one folded value:
+// the lowest byte whose character folds to the same character.
+// With it, the character of each byte.
+struct TFoldTable {
+  unsigned char fold[256];
+  char16_t character[256];
+  TFoldTable() {
+    char16_t folded[256];
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      const QString one = QStringFromCp1251(std::string_view(&byte, 1));
+      character[b] = one.at(0).unicode();
+      folded[b] = one.toCaseFolded().at(0).unicode();
+      fold[b] = static_cast<unsigned char>(b);
+      for (int lower = 0; lower < b; ++lower)
+        if (folded[lower] == folded[b]) {
+          fold[b] = static_cast<unsigned char>(lower);
+          break;
+        }
+    }
+  }
+};
+
+const TFoldTable& FoldTable() {
+  static const TFoldTable table;
+  return table;
+}
+
+bool IsWhiteByte(unsigned char c) {
+  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xA0;  // 0xA0: the no-break space
+}
+
+// The byte for a reference's code point in windows-1251; nullopt when it has none.
+std::optional<unsigned char> Cp1251Byte(char32_t code, const char16_t (&character)[256]) {
+  if (code < 0x80) return static_cast<unsigned char>(code);
+  for (int b = 0x80; b < 256; ++b)
+    if (character[b] == code) return static_cast<unsigned char>(b);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<bool> QuickBytesMayHold(const QByteArray& page, const QString& word, bool matchCase) {
+  if (page.startsWith("\xEF\xBB\xBF") || page.startsWith("\xFF\xFE") ||
+      page.startsWith("\xFE\xFF") || !IsWindows1251(DeclaredCharset(page)))
+    return std::nullopt;
+  const std::optional<std::string> wanted = Cp1251FromQString(CollapseWhiteSpace(word));
+  if (!wanted) return std::nullopt;
+  const TFoldTable& table = FoldTable();
+  const unsigned char* fold = table.fold;
+  std::string needle = *wanted;
+  if (!matchCase)
+    for (char& c : needle) c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
+  if (needle.empty()) return true;
+
+  // The same reading as QuickPlainText, byte by byte; the text is kept folded.
+  const char* s = page.constData();
+  const qsizetype n = page.size();
+  std::string text(static_cast<std::size_t>(n), '\0');
+  char* write = text.data();
+  bool blank = false;
+  unsigned char identity[256];
+  for (int b = 0; b < 256; ++b) identity[b] = static_cast<unsigned char>(b);
+  const unsigned char* map = matchCase ? identity : fold;
+  auto add = [&](unsigned char c) {
+    if (IsWhiteByte(c)) {
+      if (!blank) *write++ = ' ';
+      blank = true;
+    } else {
+      *write++ = static_cast<char>(map[c]);
+      blank = false;
+    }
+  };
+  // Tags are found on the decoded text, as QuickPlainText finds them; one character per byte, so
+  // positions are the same in both.
+  QString decoded(n, Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(decoded.data());
+  for (qsizetype k = 0; k < n; ++k) out[k] = table.character[static_cast<unsigned char>(s[k])];
+  const QStringView view(decoded);
+  qsizetype i = 0;
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == '<') {
+      const qsizetype start = i;
+      if (n - i >= 4 && std::memcmp(s + i, "<!--", 4) == 0) {
+        const qsizetype close = page.indexOf("-->", i + 4);
+        i = close < 0 ? n : close + 3;
+        continue;
+      }
+      i = TagEnd(view, i);
+      if (const qsizetype close = RawTextEnd(view, start, i); close >= 0) i = close;
+      continue;
+    }
+    if (c == '&') {
+      qsizetype semicolon = -1;
+      for (qsizetype j = i + 1; j < n && j <= i + 11; ++j) {
+        const auto d = static_cast<unsigned char>(s[j]);
+        if (d == ';') {
+          semicolon = j;
+          break;
+        }
+        if (IsWhiteByte(d) || d == '<' || d == '&') break;
+      }
+      if (semicolon > i + 1) {
+        const QString name = QString::fromLatin1(s + i + 1, semicolon - i - 1);
+        if (const char32_t code = ResolveReference(name)) {
+          const std::optional<unsigned char> byte = Cp1251Byte(code, table.character);
+          if (!byte) return std::nullopt;
+          add(*byte);
+          i = semicolon + 1;
+          continue;
+        }
+      }
+    }
+    // A run of plain text up to the next markup.
+    qsizetype j = i;
+    while (j < n && s[j] != '<' && s[j] != '&') add(static_cast<unsigned char>(s[j++]));
+    if (j == i) add(static_cast<unsigned char>(s[j++]));
+    i = j;
+  }
+  return std::string_view(text.data(), static_cast<std::size_t>(write - text.data()))
+             .find(needle) != std::string_view::npos;
+}
+
 }  // namespace discmenu
