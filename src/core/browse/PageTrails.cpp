@@ -1,0 +1,85 @@
+#include "core/browse/PageTrails.h"
+
+namespace discmenu {
+
+namespace {
+
+// A substring test in which an empty text is never found (as the original string search, which
+// finds nothing for an empty needle).
+bool HoldsText(const QString& entry, const QString& text) {
+  return !text.isEmpty() && entry.contains(text, Qt::CaseSensitive);
+}
+
+int FirstHolding(const QStringList& list, const QString& text) {
+  for (qsizetype i = 0; i < list.size(); ++i)
+    if (HoldsText(list[i], text)) return static_cast<int>(i);
+  return -1;
+}
+
+// File names are lower-cased by the description grammar's rule: A-Z only.
+QString AsciiLowered(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+  return out;
+}
+
+// Trimming as the value reader does: every character up to the space counts as blank.
+QString TrimmedControls(QStringView text) {
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && text[begin].unicode() <= 0x20) ++begin;
+  while (end > begin && text[end - 1].unicode() <= 0x20) --end;
+  return text.mid(begin, end - begin).toString();
+}
+
+}  // namespace
+
+void TPageTrails::StartTrail(std::size_t viewer, const QString& page) {
+  if (viewer >= trails_.size()) trails_.resize(viewer + 1);
+  QStringList& list = trails_[viewer];
+  const int found = FirstHolding(list, page);
+  if (found >= 0) {
+    currentTrail_ = found;
+    return;
+  }
+  list.append(page);
+  currentTrail_ = static_cast<int>(list.size() - 1);
+}
+
+void TPageTrails::HistoryChanged(std::size_t viewer, const QString& currentFile) {
+  if (viewer >= trails_.size()) return;
+  QStringList& list = trails_[viewer];
+  if (list.isEmpty()) return;
+  const int found = FirstHolding(list, currentFile);
+  if (found >= 0) {
+    currentTrail_ = found;
+    return;
+  }
+  if (currentTrail_ >= 0 && currentTrail_ < list.size())
+    list[currentTrail_] += QStringLiteral("; ") + AsciiLowered(currentFile);
+}
+
+QString TPageTrails::TrailKey(std::size_t viewer) const {
+  if (viewer >= trails_.size()) return {};
+  const QStringList& list = trails_[viewer];
+  if (currentTrail_ < 0 || currentTrail_ >= list.size()) return {};
+  const QString& entry = list[currentTrail_];
+  const qsizetype semicolon = entry.indexOf(QLatin1Char(';'));
+  return TrimmedControls(QStringView(entry).left(semicolon < 0 ? entry.size() : semicolon));
+}
+
+TTrailPresses SwitchesMatchingTrail(const std::string& key, const std::vector<RSwthOne>& singles,
+                                    const std::vector<RSwthGrp>& grouped) {
+  TTrailPresses presses;
+  if (key.empty()) return presses;
+  for (std::size_t i = 0; i < singles.size(); ++i) {
+    const RSwthOne& s = singles[i];
+    const std::string& command = s.state ? s.goup : s.godown;
+    if (command.find(key) != std::string::npos) presses.singles.push_back(i);
+  }
+  for (std::size_t i = 0; i < grouped.size(); ++i)
+    if (grouped[i].go.find(key) != std::string::npos) presses.grouped.push_back(i);
+  return presses;
+}
+
+}  // namespace discmenu

@@ -1,0 +1,466 @@
+#include "core/browse/SearchFiles.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "core/platform/FileListing.h"
+#include "core/platform/TextCodec.h"
+
+namespace discmenu {
+
+QStringList BuildSearchFiles(const QString& programDir, const QStringList& exclusions) {
+  std::vector<QString> files;
+  ListFiles(programDir, QStringLiteral("*.htm*"), true, files, false);
+  QStringList kept;
+  for (const QString& file : files) {
+    QString lowered = file;
+    for (QChar& c : lowered)
+      if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    // An empty exclusion is found nowhere, as the original substring search found nothing for it.
+    const bool excluded = std::any_of(exclusions.begin(), exclusions.end(), [&](const QString& e) {
+      return !e.isEmpty() && lowered.contains(e, Qt::CaseSensitive);
+    });
+    if (!excluded) kept.append(file);
+  }
+  if (kept.isEmpty()) kept.append(QString());
+  return kept;
+}
+
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool StartsWithNoCase(const QByteArray& bytes, qsizetype at, const char* word) {
+  const auto length = static_cast<qsizetype>(std::strlen(word));
+  if (at + length > bytes.size()) return false;
+  for (qsizetype i = 0; i < length; ++i)
+    if (LowerAscii(bytes[at + i]) != word[i]) return false;
+  return true;
+}
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+bool IsCharsetNameByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || c == '.' || c == ':';
+}
+
+}  // namespace
+
+QString DeclaredCharset(const QByteArray& page) {
+  // Both forms: <meta charset="utf-8"> and <meta http-equiv=... content="text/html; charset=...">.
+  qsizetype at = 0;
+  while ((at = page.indexOf('<', at)) >= 0) {
+    if (!StartsWithNoCase(page, at + 1, "meta")) {
+      ++at;
+      continue;
+    }
+    qsizetype end = page.indexOf('>', at);
+    if (end < 0) end = page.size();
+    for (qsizetype i = at + 5; i + 7 <= end; ++i) {
+      if (!StartsWithNoCase(page, i, "charset")) continue;
+      qsizetype j = i + 7;
+      while (j < end && IsBlankByte(page[j])) ++j;
+      if (j >= end || page[j] != '=') continue;
+      ++j;
+      while (j < end && (IsBlankByte(page[j]) || page[j] == '"' || page[j] == '\'')) ++j;
+      qsizetype k = j;
+      while (k < end && IsCharsetNameByte(page[k])) ++k;
+      if (k > j) return QString::fromLatin1(page.mid(j, k - j)).toLower();
+    }
+    at = end;
+  }
+  return {};
+}
+
+namespace {
+
+bool IsWindows1251(const QString& charset) {
+  return charset.isEmpty() || charset == QLatin1String("windows-1251") ||
+         charset == QLatin1String("cp1251") || charset == QLatin1String("x-cp1251");
+}
+
+}  // namespace
+
+QString DecodePage(const QByteArray& page) {
+  // A byte order mark says more than any tag.
+  if (page.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(page.mid(3));
+  if (page.startsWith("\xFF\xFE") || page.startsWith("\xFE\xFF")) {
+    QStringDecoder utf16(QStringConverter::Utf16);
+    return utf16(page);
+  }
+  const QString charset = DeclaredCharset(page);
+  if (!IsWindows1251(charset)) {
+    QStringDecoder decoder(charset.toLatin1().constData());
+    if (decoder.isValid()) return decoder(page);
+  }
+  return QStringFromCp1251(
+      std::string_view(page.constData(), static_cast<std::size_t>(page.size())));
+}
+
+namespace {
+
+struct TEntity {
+  const char* name;
+  char16_t code;
+};
+
+// The named character references of HTML 4 (and &apos;), sorted by name as bytes: the set the
+// HTML parser resolves, so the quick text decodes the same ones.
+constexpr TEntity kEntities[] = {
+    {"AElig", 0x00C6},   {"Aacute", 0x00C1},  {"Acirc", 0x00C2},    {"Agrave", 0x00C0},
+    {"Alpha", 0x0391},   {"Aring", 0x00C5},   {"Atilde", 0x00C3},   {"Auml", 0x00C4},
+    {"Beta", 0x0392},    {"Ccedil", 0x00C7},  {"Chi", 0x03A7},      {"Dagger", 0x2021},
+    {"Delta", 0x0394},   {"ETH", 0x00D0},     {"Eacute", 0x00C9},   {"Ecirc", 0x00CA},
+    {"Egrave", 0x00C8},  {"Epsilon", 0x0395}, {"Eta", 0x0397},      {"Euml", 0x00CB},
+    {"Gamma", 0x0393},   {"Iacute", 0x00CD},  {"Icirc", 0x00CE},    {"Igrave", 0x00CC},
+    {"Iota", 0x0399},    {"Iuml", 0x00CF},    {"Kappa", 0x039A},    {"Lambda", 0x039B},
+    {"Mu", 0x039C},      {"Ntilde", 0x00D1},  {"Nu", 0x039D},       {"OElig", 0x0152},
+    {"Oacute", 0x00D3},  {"Ocirc", 0x00D4},   {"Ograve", 0x00D2},   {"Omega", 0x03A9},
+    {"Omicron", 0x039F}, {"Oslash", 0x00D8},  {"Otilde", 0x00D5},   {"Ouml", 0x00D6},
+    {"Phi", 0x03A6},     {"Pi", 0x03A0},      {"Prime", 0x2033},    {"Psi", 0x03A8},
+    {"Rho", 0x03A1},     {"Scaron", 0x0160},  {"Sigma", 0x03A3},    {"THORN", 0x00DE},
+    {"Tau", 0x03A4},     {"Theta", 0x0398},   {"Uacute", 0x00DA},   {"Ucirc", 0x00DB},
+    {"Ugrave", 0x00D9},  {"Upsilon", 0x03A5}, {"Uuml", 0x00DC},     {"Xi", 0x039E},
+    {"Yacute", 0x00DD},  {"Yuml", 0x0178},    {"Zeta", 0x0396},     {"aacute", 0x00E1},
+    {"acirc", 0x00E2},   {"acute", 0x00B4},   {"aelig", 0x00E6},    {"agrave", 0x00E0},
+    {"alefsym", 0x2135}, {"alpha", 0x03B1},   {"amp", 0x0026},      {"and", 0x2227},
+    {"ang", 0x2220},     {"apos", 0x0027},    {"aring", 0x00E5},    {"asymp", 0x2248},
+    {"atilde", 0x00E3},  {"auml", 0x00E4},    {"bdquo", 0x201E},    {"beta", 0x03B2},
+    {"brvbar", 0x00A6},  {"bull", 0x2022},    {"cap", 0x2229},      {"ccedil", 0x00E7},
+    {"cedil", 0x00B8},   {"cent", 0x00A2},    {"chi", 0x03C7},      {"circ", 0x02C6},
+    {"clubs", 0x2663},   {"cong", 0x2245},    {"copy", 0x00A9},     {"crarr", 0x21B5},
+    {"cup", 0x222A},     {"curren", 0x00A4},  {"dArr", 0x21D3},     {"dagger", 0x2020},
+    {"darr", 0x2193},    {"deg", 0x00B0},     {"delta", 0x03B4},    {"diams", 0x2666},
+    {"divide", 0x00F7},  {"eacute", 0x00E9},  {"ecirc", 0x00EA},    {"egrave", 0x00E8},
+    {"empty", 0x2205},   {"emsp", 0x2003},    {"ensp", 0x2002},     {"epsilon", 0x03B5},
+    {"equiv", 0x2261},   {"eta", 0x03B7},     {"eth", 0x00F0},      {"euml", 0x00EB},
+    {"euro", 0x20AC},    {"exist", 0x2203},   {"fnof", 0x0192},     {"forall", 0x2200},
+    {"frac12", 0x00BD},  {"frac14", 0x00BC},  {"frac34", 0x00BE},   {"frasl", 0x2044},
+    {"gamma", 0x03B3},   {"ge", 0x2265},      {"gt", 0x003E},       {"hArr", 0x21D4},
+    {"harr", 0x2194},    {"hearts", 0x2665},  {"hellip", 0x2026},   {"iacute", 0x00ED},
+    {"icirc", 0x00EE},   {"iexcl", 0x00A1},   {"igrave", 0x00EC},   {"image", 0x2111},
+    {"infin", 0x221E},   {"int", 0x222B},     {"iota", 0x03B9},     {"iquest", 0x00BF},
+    {"isin", 0x2208},    {"iuml", 0x00EF},    {"kappa", 0x03BA},    {"lArr", 0x21D0},
+    {"lambda", 0x03BB},  {"lang", 0x2329},    {"laquo", 0x00AB},    {"larr", 0x2190},
+    {"lceil", 0x2308},   {"ldquo", 0x201C},   {"le", 0x2264},       {"lfloor", 0x230A},
+    {"lowast", 0x2217},  {"loz", 0x25CA},     {"lrm", 0x200E},      {"lsaquo", 0x2039},
+    {"lsquo", 0x2018},   {"lt", 0x003C},      {"macr", 0x00AF},     {"mdash", 0x2014},
+    {"micro", 0x00B5},   {"middot", 0x00B7},  {"minus", 0x2212},    {"mu", 0x03BC},
+    {"nabla", 0x2207},   {"nbsp", 0x00A0},    {"ndash", 0x2013},    {"ne", 0x2260},
+    {"ni", 0x220B},      {"not", 0x00AC},     {"notin", 0x2209},    {"nsub", 0x2284},
+    {"ntilde", 0x00F1},  {"nu", 0x03BD},      {"oacute", 0x00F3},   {"ocirc", 0x00F4},
+    {"oelig", 0x0153},   {"ograve", 0x00F2},  {"oline", 0x203E},    {"omega", 0x03C9},
+    {"omicron", 0x03BF}, {"oplus", 0x2295},   {"or", 0x2228},       {"ordf", 0x00AA},
+    {"ordm", 0x00BA},    {"oslash", 0x00F8},  {"otilde", 0x00F5},   {"otimes", 0x2297},
+    {"ouml", 0x00F6},    {"para", 0x00B6},    {"part", 0x2202},     {"permil", 0x2030},
+    {"perp", 0x22A5},    {"phi", 0x03C6},     {"pi", 0x03C0},       {"piv", 0x03D6},
+    {"plusmn", 0x00B1},  {"pound", 0x00A3},   {"prime", 0x2032},    {"prod", 0x220F},
+    {"prop", 0x221D},    {"psi", 0x03C8},     {"quot", 0x0022},     {"rArr", 0x21D2},
+    {"radic", 0x221A},   {"rang", 0x232A},    {"raquo", 0x00BB},    {"rarr", 0x2192},
+    {"rceil", 0x2309},   {"rdquo", 0x201D},   {"real", 0x211C},     {"reg", 0x00AE},
+    {"rfloor", 0x230B},  {"rho", 0x03C1},     {"rlm", 0x200F},      {"rsaquo", 0x203A},
+    {"rsquo", 0x2019},   {"sbquo", 0x201A},   {"scaron", 0x0161},   {"sdot", 0x22C5},
+    {"sect", 0x00A7},    {"shy", 0x00AD},     {"sigma", 0x03C3},    {"sigmaf", 0x03C2},
+    {"sim", 0x223C},     {"spades", 0x2660},  {"sub", 0x2282},      {"sube", 0x2286},
+    {"sum", 0x2211},     {"sup", 0x2283},     {"sup1", 0x00B9},     {"sup2", 0x00B2},
+    {"sup3", 0x00B3},    {"supe", 0x2287},    {"szlig", 0x00DF},    {"tau", 0x03C4},
+    {"there4", 0x2234},  {"theta", 0x03B8},   {"thetasym", 0x03D1}, {"thinsp", 0x2009},
+    {"thorn", 0x00FE},   {"tilde", 0x02DC},   {"times", 0x00D7},    {"trade", 0x2122},
+    {"uArr", 0x21D1},    {"uacute", 0x00FA},  {"uarr", 0x2191},     {"ucirc", 0x00FB},
+    {"ugrave", 0x00F9},  {"uml", 0x00A8},     {"upsih", 0x03D2},    {"upsilon", 0x03C5},
+    {"uuml", 0x00FC},    {"weierp", 0x2118},  {"xi", 0x03BE},       {"yacute", 0x00FD},
+    {"yen", 0x00A5},     {"yuml", 0x00FF},    {"zeta", 0x03B6},     {"zwj", 0x200D},
+    {"zwnj", 0x200C},
+};
+
+// Numeric references 128-159 name the characters windows-1252 puts there, as pages written on
+// Windows meant them (the HTML parser reads them so too).
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int CompareName(QStringView name, const char* entity) {
+  const auto length = static_cast<qsizetype>(std::strlen(entity));
+  for (qsizetype i = 0; i < std::min(name.size(), length); ++i) {
+    const int a = name[i].unicode(), b = static_cast<unsigned char>(entity[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return name.size() == length ? 0 : (name.size() < length ? -1 : 1);
+}
+
+// The code point a reference's name (the text between '&' and ';') stands for; 0 when none.
+char32_t ResolveReference(QStringView name) {
+  if (name.size() > 1 && name[0] == QLatin1Char('#')) {
+    bool ok = false;
+    const bool hex = name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X');
+    const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+    if (!ok || code == 0 || code > 0x10FFFF) return 0;
+    if (code >= 0x80 && code < 0xA0) return kWindows1252High[code - 0x80];
+    return code;
+  }
+  const auto* begin = std::begin(kEntities);
+  const auto* end = std::end(kEntities);
+  const auto* found = std::lower_bound(
+      begin, end, name, [](const TEntity& e, QStringView n) { return CompareName(n, e.name) > 0; });
+  if (found != end && CompareName(name, found->name) == 0) return found->code;
+  return 0;
+}
+
+bool IsWhite(char16_t c) {
+  if (c < 0x80) return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  return QChar::isSpace(c);
+}
+
+bool StartsWithLatin1NoCase(QStringView text, qsizetype at, QLatin1StringView word) {
+  return at + word.size() <= text.size() &&
+         text.mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// Appends characters with every run of white space made one space.
+class TCollapsingText {
+ public:
+  explicit TCollapsingText(qsizetype reserve) { text_.reserve(reserve); }
+  void Add(char16_t c) {
+    if (IsWhite(c)) {
+      if (!blank_) text_.append(QLatin1Char(' '));
+      blank_ = true;
+    } else {
+      text_.append(QChar(c));
+      blank_ = false;
+    }
+  }
+  void Add(char32_t code) {
+    if (code > 0xFFFF) {
+      const char16_t pair[2] = {QChar::highSurrogate(code), QChar::lowSurrogate(code)};
+      text_.append(QChar(pair[0])).append(QChar(pair[1]));
+      blank_ = false;
+    } else {
+      Add(static_cast<char16_t>(code));
+    }
+  }
+  QString Take() { return std::move(text_); }
+
+ private:
+  QString text_;
+  bool blank_ = false;
+};
+
+// The end of a tag that begins at `at` ('<'): behind its '>', where a quoted word (a quote after
+// blank space or '=') runs to its closing quote whatever it holds, as in the HTML parser.
+qsizetype TagEnd(QStringView html, qsizetype at) {
+  const qsizetype n = html.size();
+  qsizetype i = at + 1;
+  char16_t previous = u' ';
+  while (i < n) {
+    const char16_t c = html[i].unicode();
+    if (c == u'>') return i + 1;
+    if ((c == u'"' || c == u'\'') && (previous == u'=' || IsWhite(previous))) {
+      const qsizetype close = html.indexOf(QChar(c), i + 1);
+      if (close < 0) return n;
+      i = close + 1;
+      previous = c;
+      continue;
+    }
+    previous = c;
+    ++i;
+  }
+  return n;
+}
+
+// Scripts and styles are no text: the parser skips them up to their closing tag. For a tag that
+// begins at `start` and ends at `end`, where the text resumes (the closing tag, or the end of the
+// page); -1 for other tags.
+qsizetype RawTextEnd(QStringView html, qsizetype start, qsizetype end) {
+  for (const QLatin1StringView raw : {QLatin1StringView("script"), QLatin1StringView("style")}) {
+    const qsizetype after = start + 1 + raw.size();
+    if (!StartsWithLatin1NoCase(html, start + 1, raw)) continue;
+    if (after < html.size() && html[after].isLetterOrNumber()) continue;
+    const qsizetype close = html.indexOf(QLatin1String("</") + raw, end, Qt::CaseInsensitive);
+    return close < 0 ? html.size() : close;
+  }
+  return -1;
+}
+
+}  // namespace
+
+QString QuickPlainText(const QString& html) {
+  const QStringView text(html);
+  const qsizetype n = text.size();
+  TCollapsingText out(n);
+  qsizetype i = 0;
+  while (i < n) {
+    const char16_t c = text[i].unicode();
+    if (c == u'<') {
+      const qsizetype start = i;
+      if (text.mid(i, 4) == QLatin1String("<!--")) {
+        const qsizetype close = text.indexOf(QLatin1String("-->"), i + 4);
+        i = close < 0 ? n : close + 3;
+        continue;
+      }
+      i = TagEnd(text, i);
+      if (const qsizetype close = RawTextEnd(text, start, i); close >= 0) i = close;
+      continue;
+    }
+    if (c == u'&') {
+      // A reference ends at ';' within a few characters and holds no blank space.
+      qsizetype semicolon = -1;
+      for (qsizetype j = i + 1; j < n && j <= i + 11; ++j) {
+        const char16_t d = text[j].unicode();
+        if (d == u';') {
+          semicolon = j;
+          break;
+        }
+        if (IsWhite(d) || d == u'<' || d == u'&') break;
+      }
+      if (semicolon > i + 1) {
+        if (const char32_t code = ResolveReference(text.mid(i + 1, semicolon - i - 1))) {
+          out.Add(code);
+          i = semicolon + 1;
+          continue;
+        }
+      }
+    }
+    out.Add(c);
+    ++i;
+  }
+  return out.Take();
+}
+
+QString CollapseWhiteSpace(const QString& text) {
+  TCollapsingText out(text.size());
+  for (const QChar c : text) out.Add(c.unicode());
+  return out.Take();
+}
+
+namespace {
+
+// Byte values that QString's case-insensitive comparison holds equal share one folded value:
+// the lowest byte whose character folds to the same character.
+// With it, the character of each byte.
+struct TFoldTable {
+  unsigned char fold[256];
+  char16_t character[256];
+  TFoldTable() {
+    char16_t folded[256];
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      const QString one = QStringFromCp1251(std::string_view(&byte, 1));
+      character[b] = one.at(0).unicode();
+      folded[b] = one.toCaseFolded().at(0).unicode();
+      fold[b] = static_cast<unsigned char>(b);
+      for (int lower = 0; lower < b; ++lower)
+        if (folded[lower] == folded[b]) {
+          fold[b] = static_cast<unsigned char>(lower);
+          break;
+        }
+    }
+  }
+};
+
+const TFoldTable& FoldTable() {
+  static const TFoldTable table;
+  return table;
+}
+
+bool IsWhiteByte(unsigned char c) {
+  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xA0;  // 0xA0: the no-break space
+}
+
+// The byte for a reference's code point in windows-1251; nullopt when it has none.
+std::optional<unsigned char> Cp1251Byte(char32_t code, const char16_t (&character)[256]) {
+  if (code < 0x80) return static_cast<unsigned char>(code);
+  for (int b = 0x80; b < 256; ++b)
+    if (character[b] == code) return static_cast<unsigned char>(b);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<bool> QuickBytesMayHold(const QByteArray& page, const QString& word, bool matchCase) {
+  if (page.startsWith("\xEF\xBB\xBF") || page.startsWith("\xFF\xFE") ||
+      page.startsWith("\xFE\xFF") || !IsWindows1251(DeclaredCharset(page)))
+    return std::nullopt;
+  const std::optional<std::string> wanted = Cp1251FromQString(CollapseWhiteSpace(word));
+  if (!wanted) return std::nullopt;
+  const TFoldTable& table = FoldTable();
+  const unsigned char* fold = table.fold;
+  std::string needle = *wanted;
+  if (!matchCase)
+    for (char& c : needle) c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
+  if (needle.empty()) return true;
+
+  // The same reading as QuickPlainText, byte by byte; the text is kept folded.
+  const char* s = page.constData();
+  const qsizetype n = page.size();
+  std::string text(static_cast<std::size_t>(n), '\0');
+  char* write = text.data();
+  bool blank = false;
+  unsigned char identity[256];
+  for (int b = 0; b < 256; ++b) identity[b] = static_cast<unsigned char>(b);
+  const unsigned char* map = matchCase ? identity : fold;
+  auto add = [&](unsigned char c) {
+    if (IsWhiteByte(c)) {
+      if (!blank) *write++ = ' ';
+      blank = true;
+    } else {
+      *write++ = static_cast<char>(map[c]);
+      blank = false;
+    }
+  };
+  // Tags are found on the decoded text, as QuickPlainText finds them; one character per byte, so
+  // positions are the same in both.
+  QString decoded(n, Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(decoded.data());
+  for (qsizetype k = 0; k < n; ++k) out[k] = table.character[static_cast<unsigned char>(s[k])];
+  const QStringView view(decoded);
+  qsizetype i = 0;
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == '<') {
+      const qsizetype start = i;
+      if (n - i >= 4 && std::memcmp(s + i, "<!--", 4) == 0) {
+        const qsizetype close = page.indexOf("-->", i + 4);
+        i = close < 0 ? n : close + 3;
+        continue;
+      }
+      i = TagEnd(view, i);
+      if (const qsizetype close = RawTextEnd(view, start, i); close >= 0) i = close;
+      continue;
+    }
+    if (c == '&') {
+      qsizetype semicolon = -1;
+      for (qsizetype j = i + 1; j < n && j <= i + 11; ++j) {
+        const auto d = static_cast<unsigned char>(s[j]);
+        if (d == ';') {
+          semicolon = j;
+          break;
+        }
+        if (IsWhiteByte(d) || d == '<' || d == '&') break;
+      }
+      if (semicolon > i + 1) {
+        const QString name = QString::fromLatin1(s + i + 1, semicolon - i - 1);
+        if (const char32_t code = ResolveReference(name)) {
+          const std::optional<unsigned char> byte = Cp1251Byte(code, table.character);
+          if (!byte) return std::nullopt;
+          add(*byte);
+          i = semicolon + 1;
+          continue;
+        }
+      }
+    }
+    // A run of plain text up to the next markup.
+    qsizetype j = i;
+    while (j < n && s[j] != '<' && s[j] != '&') add(static_cast<unsigned char>(s[j++]));
+    if (j == i) add(static_cast<unsigned char>(s[j++]));
+    i = j;
+  }
+  return std::string_view(text.data(), static_cast<std::size_t>(write - text.data()))
+             .find(needle) != std::string_view::npos;
+}
+
+}  // namespace discmenu
