@@ -2,6 +2,7 @@
 
 #include "browse/FrameViewer.h"
 #include "browse/LinkHandler.h"
+#include "core/platform/Trace.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -51,6 +52,9 @@ THtmlFrame::THtmlFrame(const TDynamicHtmlArray& elements, const TBasePaths& path
     viewer->ImageCacheCount = kImageCacheCount;
     viewer->OnHistoryChange = [this](TFrameViewer& sender) { HistoryChanged(sender); };
     viewer->OnMouseMove = [this] { host_.ReportPointer(); };
+    // The end-to-end tests wait for a page to be on view.
+    connect(viewer, &TFrameViewer::PageShown, this,
+            [](const QString& file) { qCDebug(lcTrace).noquote() << "page" << file; });
     viewers_.push_back(viewer);
   }
   // The tab order follows the viewers' order.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/browse/PageTrails.h"
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 namespace {
@@ -94,13 +95,16 @@ const TTrailCase kTrailCases[] = {
      {"/disc/a.htm; /disc/b.htm"},
      0,
      "/disc/a.htm"},
-    {"NamesCompareWithCase",
+    // A name with capitals goes on the trail lower-cased and is found there when shown again;
+    // commands' pages compare with case.
+    {"NameWithCapitalsShownAgainIsFoundLowerCased",
      {{'S', 0, "/disc/A.htm"},
       {'H', 0, "/disc/A.htm"},
-      {'H', 0, "/disc/B.htm"},
-      {'H', 0, "/disc/B.htm"}},
+      {'H', 0, "/Media/B.htm"},
+      {'S', 0, "/disc/a.htm"},
+      {'H', 0, "/Media/B.htm"}},
      0,
-     {"/disc/A.htm; /disc/b.htm; /disc/b.htm"},
+     {"/disc/A.htm; /media/b.htm", "/disc/a.htm"},
      0,
      "/disc/A.htm"},
     {"EmptyPageIsNeverFoundAndAppendsEachTime", {{'S', 0, ""}, {'S', 0, ""}}, 0, {"", ""}, 1, ""},
@@ -185,7 +189,9 @@ TEST_P(SwitchMatching, PressesTheSwitchesWhoseCommandHoldsTheKey) {
   const std::vector<RSwthGrp> grouped = {Grouped("html1=/disc/b.htm"), Grouped("html1=/disc/a.htm"),
                                          Grouped("html2=/disc/a.htm")};
   const TMatchCase& c = GetParam();
-  const TTrailPresses presses = SwitchesMatchingTrail(c.key, singles, grouped);
+  const TTrailPresses presses =
+      SwitchesMatchingTrail(QStringFromCp1251(c.key), singles, grouped,
+                            [](const std::string& text) { return QStringFromCp1251(text); });
   EXPECT_EQ(presses.singles, c.singles);
   EXPECT_EQ(presses.grouped, c.grouped);
 }

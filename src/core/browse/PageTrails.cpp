@@ -50,7 +50,10 @@ void TPageTrails::HistoryChanged(std::size_t viewer, const QString& currentFile)
   if (viewer >= trails_.size()) return;
   QStringList& list = trails_[viewer];
   if (list.isEmpty()) return;
-  const int found = FirstHolding(list, currentFile);
+  // The trail keeps names lower-cased; on this system folders above the disc often are not
+  // (/media/Name/DISC), so a name shown again is found in its lower-cased form as well.
+  int found = FirstHolding(list, currentFile);
+  if (found < 0) found = FirstHolding(list, AsciiLowered(currentFile));
   if (found >= 0) {
     currentTrail_ = found;
     return;
@@ -68,17 +71,18 @@ QString TPageTrails::TrailKey(std::size_t viewer) const {
   return TrimmedControls(QStringView(entry).left(semicolon < 0 ? entry.size() : semicolon));
 }
 
-TTrailPresses SwitchesMatchingTrail(const std::string& key, const std::vector<RSwthOne>& singles,
-                                    const std::vector<RSwthGrp>& grouped) {
+TTrailPresses SwitchesMatchingTrail(const QString& key, const std::vector<RSwthOne>& singles,
+                                    const std::vector<RSwthGrp>& grouped,
+                                    const std::function<QString(const std::string&)>& decode) {
   TTrailPresses presses;
-  if (key.empty()) return presses;
+  if (key.isEmpty()) return presses;
   for (std::size_t i = 0; i < singles.size(); ++i) {
     const RSwthOne& s = singles[i];
     const std::string& command = s.state ? s.goup : s.godown;
-    if (command.find(key) != std::string::npos) presses.singles.push_back(i);
+    if (decode(command).contains(key)) presses.singles.push_back(i);
   }
   for (std::size_t i = 0; i < grouped.size(); ++i)
-    if (grouped[i].go.find(key) != std::string::npos) presses.grouped.push_back(i);
+    if (decode(grouped[i].go).contains(key)) presses.grouped.push_back(i);
   return presses;
 }
 
