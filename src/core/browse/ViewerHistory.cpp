@@ -118,7 +118,7 @@ QString ExpandLinkName(const QString& documentFile, const QString& link) {
   if (name.contains(QLatin1Char('%'))) name = QUrl::fromPercentEncoding(name.toUtf8());
   if (HasDriveLetter(name)) return name;
   if (name.isEmpty()) return documentFile;
-  if (name.startsWith(QLatin1Char('/'))) return QDir::cleanPath(name);
+  if (name.startsWith(QLatin1Char('/')) || documentFile.isEmpty()) return QDir::cleanPath(name);
   const QString folder = QFileInfo(documentFile).path();
   return QDir::cleanPath(folder + QLatin1Char('/') + name);
 }
