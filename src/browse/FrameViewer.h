@@ -16,7 +16,6 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -127,6 +126,9 @@ class TFrameViewer : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Brings up the engine view when the engine is allowed and the viewer is on view.
+  void StartEngineIfWanted();
+
   struct Impl;
   std::unique_ptr<Impl> d_;
 };
