@@ -3,6 +3,8 @@
 // run: two viewers side by side, the pages alternating so that every load is a real one. Prints
 // the median of each and their ratio.
 //   page_latency [N]     (needs an X server: under Xvfb, e.g. xvfb-run -a build/bin/page_latency)
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -10,9 +12,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWebEngineView>
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
