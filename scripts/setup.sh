@@ -9,6 +9,8 @@ PACKAGES=(
   # window library, HTML viewer, media
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev qt6-multimedia-dev
   libqt6multimediawidgets6 gstreamer1.0-plugins-good gstreamer1.0-libav
+  # the HTML engine at run time: its renderer process, and software OpenGL under Xvfb
+  libqt6webenginecore6-bin libgl1-mesa-dri
   # making the test video of the media tests
   gstreamer1.0-tools
   # archives, JPEG, settings store, X11
