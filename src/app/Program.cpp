@@ -49,9 +49,6 @@ int RunProgram(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-  // The HTML engine, loaded later, shares OpenGL contexts with the application's: only possible
-  // when asked before the application object exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   TApplication app(qtArgc, qtArgv);
   app.setQuitOnLastWindowClosed(true);
   // A request to terminate from outside ends the message loop, so the shut-down still runs.

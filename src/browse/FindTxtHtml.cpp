@@ -19,23 +19,14 @@ TFindTxtHtml::TFindTxtHtml(QWidget& window, const TDynamicFindTxtArray& elements
                            const TBasePaths& paths, FrameAccess frame, CaseSensitive caseSensitive,
                            ShowMessage message, PointerReport reportPointer, int currentScreen)
     : TWindowedScreenComponent(std::move(reportPointer)),
+      window_(window),
       paths_(paths),
       frame_(std::move(frame)),
       caseSensitive_(std::move(caseSensitive)),
       message_(std::move(message)) {
   for (const RFindTxt& e : elements) {
-    auto* box = new QLineEdit(&window);
-    box->setFrame(false);
-    box->setToolTip(paths_.Decode(e.hint));
-    // The element's numbers are its left, top, right and bottom; the text fills the height.
-    QFont font = box->font();
-    font.setPixelSize(std::max(1, e.vh - e.vy - 1));
-    box->setFont(font);
-    box->setGeometry(e.vx, e.vy, e.vw - e.vx, e.vh - e.vy);
-    // Editing the word starts the walk over from the first file.
-    QObject::connect(box, &QLineEdit::textChanged, [] { SearchPosition = -1; });
-    AddChildWindow(box, e.screen);
-    boxes_.push_back(box);
+    elements_.push_back(e);
+    boxes_.push_back(nullptr);
     frameNames_.push_back(paths_.Decode(e.frame));
     QStringList exclusions;
     for (const std::string& text : e.nofiles) exclusions << paths_.Decode(text);
@@ -45,6 +36,33 @@ TFindTxtHtml::TFindTxtHtml(QWidget& window, const TDynamicFindTxtArray& elements
   }
   SearchPosition = -1;
   ScreenChanged(currentScreen);
+}
+
+QLineEdit* TFindTxtHtml::Box(std::size_t i) {
+  if (boxes_[i]) return boxes_[i];
+  // An edit box lays out its text, and with it loads the system's fonts, when it is made: the
+  // boxes are made when their screen first comes up, so that none of it delays the menu's first
+  // picture unless a box is on it.
+  const RFindTxt& e = elements_[i];
+  auto* box = new QLineEdit(&window_);
+  box->setFrame(false);
+  box->setToolTip(paths_.Decode(e.hint));
+  // The element's numbers are its left, top, right and bottom; the text fills the height.
+  QFont font = box->font();
+  font.setPixelSize(std::max(1, e.vh - e.vy - 1));
+  box->setFont(font);
+  box->setGeometry(e.vx, e.vy, e.vw - e.vx, e.vh - e.vy);
+  // Editing the word starts the walk over from the first file.
+  QObject::connect(box, &QLineEdit::textChanged, [] { SearchPosition = -1; });
+  AddChildWindow(box, e.screen);
+  boxes_[i] = box;
+  return box;
+}
+
+void TFindTxtHtml::ScreenChanged(int currentScreen) {
+  for (std::size_t i = 0; i < elements_.size(); ++i)
+    if (elements_[i].screen == currentScreen) Box(i);
+  TWindowedScreenComponent::ScreenChanged(currentScreen);
 }
 
 bool TFindTxtHtml::eventFilter(QObject* watched, QEvent* event) {
@@ -66,7 +84,7 @@ void TFindTxtHtml::FindNext(int number) {
   std::size_t i = 0;
   while (i < numbers_.size() && numbers_[i] != number) ++i;
   if (i == numbers_.size()) return;
-  const QString word = boxes_[i]->text();
+  const QString word = Box(i)->text();
   if (word.isEmpty()) {
     message_(QStringLiteral("Введите слово для поиска."));
     return;

@@ -31,20 +31,24 @@ class TFindTxtHtml : public TWindowedScreenComponent, public TSearchCommands {
                PointerReport reportPointer, int currentScreen);
 
   void FindNext(int box) override;
+  void ScreenChanged(int currentScreen) override;
 
   // Shared by every box: the index of the last file searched or opened (-1: no walk under way),
   // and the file the frame showed when the present search began.
   static int SearchPosition;
   static QString SearchStartFile;
 
-  const std::vector<QLineEdit*>& Boxes() const { return boxes_; }
+  // The edit box of element i, made when first needed.
+  QLineEdit* Box(std::size_t i);
   const std::vector<QStringList>& SearchFiles() const { return searchFiles_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QWidget& window_;
   const TBasePaths& paths_;
+  std::vector<RFindTxt> elements_;
   FrameAccess frame_;
   CaseSensitive caseSensitive_;
   ShowMessage message_;

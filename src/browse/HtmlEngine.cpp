@@ -2,10 +2,45 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QOpenGLContext>
 #include <QPluginLoader>
 
+// Qt's own hand-over of the context that every OpenGL context of the process shares with (the
+// application object creates it at start when asked to; the HTML engine needs it).
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
+
 namespace discmenu {
+
+namespace {
+
+// The engine draws with OpenGL contexts that share with one global context. Asking the
+// application object for it at start would bring up OpenGL (tens of milliseconds and megabytes)
+// before the menu's first picture; it is made here instead, before the engine is loaded.
+void ProvideSharedOpenGLContext() {
+  if (qt_gl_global_share_context()) return;
+  {
+    // Contexts made from now on share with it. Qt warns that the attribute comes late; here that
+    // is the point, so the warning is kept off the console.
+    const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(previous);
+  }
+  auto* context = new QOpenGLContext(qApp);
+  if (!context->create()) {
+    delete context;
+    return;
+  }
+  qt_gl_set_global_share_context(context);
+}
+
+}  // namespace
 
 QString HtmlModulePath() {
   // The kernel's link to the running executable, not argv[0], which names the link on the disc.
@@ -21,6 +56,9 @@ HtmlEngine* LoadHtmlEngine() {
     // Chromium will not start its sandbox as root; the variable is read when the engine starts.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
       qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine reports its OpenGL set-up on every start; that is for its own developers.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    ProvideSharedOpenGLContext();
     QPluginLoader loader(HtmlModulePath());
     return qobject_cast<HtmlEngine*>(loader.instance());
   }();

@@ -99,13 +99,13 @@ TEST_F(FindTxtTest, AnEmptyBoxAsksForAWord) {
 }
 
 TEST_F(FindTxtTest, TheWalkOpensEachPageWithTheWordThenReportsTheEndOnce) {
-  search->Boxes()[0]->setText(QStringLiteral("Редкий"));
+  search->Box(0)->setText(QStringLiteral("Редкий"));
   search->FindNext(1);
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_EQ(Current(), root + "sub/first.htm");
 
   // Enter in the box searches on: the word split by a tag is found in the deeper page.
-  QTest::keyClick(search->Boxes()[0], Qt::Key_Return);
+  QTest::keyClick(search->Box(0), Qt::Key_Return);
   EXPECT_EQ(Current(), root + "sub/deeper/second.htm");
   EXPECT_TRUE(messages.isEmpty());
 
@@ -123,25 +123,25 @@ TEST_F(FindTxtTest, TheWalkOpensEachPageWithTheWordThenReportsTheEndOnce) {
 
 TEST_F(FindTxtTest, CaseSensitiveSearchTellsCapitalsApart) {
   caseSensitive = true;
-  search->Boxes()[0]->setText(QStringLiteral("Редкий"));
+  search->Box(0)->setText(QStringLiteral("Редкий"));
   search->FindNext(1);
   EXPECT_EQ(messages, QStringList{QStringLiteral("Текст \"Редкий\" не найден.")});
   EXPECT_EQ(Current(), root + "index.htm");
 }
 
 TEST_F(FindTxtTest, EditingTheWordStartsTheWalkOver) {
-  search->Boxes()[0]->setText(QStringLiteral("редкий"));
+  search->Box(0)->setText(QStringLiteral("редкий"));
   search->FindNext(1);
   search->FindNext(1);
   ASSERT_EQ(Current(), root + "sub/deeper/second.htm");
-  search->Boxes()[0]->setText(QStringLiteral("камень"));
+  search->Box(0)->setText(QStringLiteral("камень"));
   EXPECT_EQ(TFindTxtHtml::SearchPosition, -1);
   search->FindNext(1);
   EXPECT_EQ(Current(), root + "sub/first.htm");
 }
 
 TEST_F(FindTxtTest, AnUnknownBoxOrAMissingFrameDoesNothing) {
-  search->Boxes()[0]->setText(QStringLiteral("редкий"));
+  search->Box(0)->setText(QStringLiteral("редкий"));
   search->FindNext(7);
   EXPECT_EQ(Current(), root + "index.htm");
   frame.reset();
