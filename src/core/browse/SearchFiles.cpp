@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -188,31 +190,47 @@ constexpr char16_t kWindows1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-int CompareName(QStringView name, std::string_view entity) {
-  const auto length = static_cast<qsizetype>(entity.size());
-  for (qsizetype i = 0; i < std::min(name.size(), length); ++i) {
-    const int a = name[i].unicode(), b = static_cast<unsigned char>(entity[i]);
-    if (a != b) return a < b ? -1 : 1;
-  }
-  return name.size() == length ? 0 : (name.size() < length ? -1 : 1);
+// The code point a named reference stands for; 0 when none. Names are ASCII.
+char32_t ResolveNamed(std::string_view name) {
+  // Where the names beginning with each byte start in the list, so that few names are compared.
+  static const auto first = [] {
+    std::array<std::uint16_t, 257> index{};
+    std::size_t e = 0;
+    for (int c = 0; c <= 256; ++c) {
+      while (e < std::size(kEntities) && static_cast<unsigned char>(kEntities[e].name[0]) < c) ++e;
+      index[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(e);
+    }
+    return index;
+  }();
+  if (name.empty()) return 0;
+  const auto c = static_cast<unsigned char>(name[0]);
+  const auto* begin = std::begin(kEntities) + first[c];
+  const auto* end = std::begin(kEntities) + first[c + 1u];
+  const auto* found = std::lower_bound(
+      begin, end, name, [](const TEntity& e, std::string_view n) { return e.name < n; });
+  return found != end && found->name == name ? found->code : 0;
+}
+
+// The code point a numeric reference's name ('#' and digits) stands for; 0 when none.
+char32_t ResolveNumber(QStringView name) {
+  bool ok = false;
+  const bool hex = name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X');
+  const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+  if (!ok || code == 0 || code > 0x10FFFF) return 0;
+  if (code >= 0x80 && code < 0xA0) return kWindows1252High[code - 0x80];
+  return code;
 }
 
 // The code point a reference's name (the text between '&' and ';') stands for; 0 when none.
 char32_t ResolveReference(QStringView name) {
-  if (name.size() > 1 && name[0] == QLatin1Char('#')) {
-    bool ok = false;
-    const bool hex = name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X');
-    const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-    if (!ok || code == 0 || code > 0x10FFFF) return 0;
-    if (code >= 0x80 && code < 0xA0) return kWindows1252High[code - 0x80];
-    return code;
+  if (name.size() > 1 && name[0] == QLatin1Char('#')) return ResolveNumber(name);
+  char ascii[16];
+  if (name.size() > qsizetype(sizeof ascii)) return 0;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    if (name[i].unicode() >= 0x80) return 0;
+    ascii[i] = static_cast<char>(name[i].unicode());
   }
-  const auto* begin = std::begin(kEntities);
-  const auto* end = std::end(kEntities);
-  const auto* found = std::lower_bound(
-      begin, end, name, [](const TEntity& e, QStringView n) { return CompareName(n, e.name) > 0; });
-  if (found != end && CompareName(name, found->name) == 0) return found->code;
-  return 0;
+  return ResolveNamed(std::string_view(ascii, static_cast<std::size_t>(name.size())));
 }
 
 bool IsWhite(char16_t c) {
@@ -457,34 +475,33 @@ QString CollapseWhiteSpace(const QString& text) {
   return out.Take();
 }
 
-std::optional<bool> QuickBytesMayHold(const QByteArray& page, const QString& word, bool matchCase) {
-  if (page.startsWith("\xEF\xBB\xBF") || page.startsWith("\xFF\xFE") ||
-      page.startsWith("\xFE\xFF") || !IsWindows1251(DeclaredCharset(page)))
-    return std::nullopt;
-  const std::optional<std::string> wanted = Cp1251FromQString(CollapseWhiteSpace(word));
-  if (!wanted) return std::nullopt;
-  const TByteTable& table = ByteTable();
-  std::string needle = *wanted;
-  if (!matchCase)
-    for (char& c : needle) c = static_cast<char>(table.fold[static_cast<unsigned char>(c)]);
-  if (needle.empty()) return true;
+namespace {
 
-  // The same reading as QuickPlainText, byte by byte, on the bytes themselves: the text is kept
-  // folded unless the case must match, its white space collapsed.
+// Whether the text a windows-1251 page shows holds `needle` (bytes as `map` gives them); nullopt
+// when a reference names a character the code page lacks. The same reading as QuickPlainText,
+// made on the bytes themselves. Only a needle with a blank in it needs the text's white space
+// collapsed: one without can only match inside a run of other characters, which collapsing leaves
+// as it is, so the text is then just copied through `map`.
+template <bool kCollapse>
+std::optional<bool> BytesHold(const QByteArray& page, const TByteTable& table,
+                              const unsigned char* map, std::string_view needle) {
   const char* s = page.constData();
   const qsizetype n = page.size();
   const TByteText bytes(s, n, table);
-  const unsigned char* map = matchCase ? table.textSame : table.textFold;
   // Never more text than bytes: every byte read adds at most one.
   const auto text = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(n) + 1);
   char* write = text.get();
   bool blank = false;
   auto add = [&](unsigned char c) {
-    // Branch-free: a blank behind a blank is written and then written over.
-    const bool white = table.white[c];
     *write = static_cast<char>(map[c]);
-    write += !(white && blank);
-    blank = white;
+    if constexpr (kCollapse) {
+      // Branch-free: a blank behind a blank is written and then written over.
+      const bool white = table.white[c];
+      write += !(white && blank);
+      blank = white;
+    } else {
+      ++write;
+    }
   };
   qsizetype i = 0;
   while (i < n) {
@@ -514,12 +531,19 @@ std::optional<bool> QuickBytesMayHold(const QByteArray& page, const QString& wor
       if (table.white[d] || d == '<' || d == '&') break;
     }
     if (semicolon > i + 1) {
-      // The name as the text reading sees it, without making a string of it.
-      char16_t name[10];
       const qsizetype length = semicolon - i - 1;
-      for (qsizetype k = 0; k < length; ++k)
-        name[k] = table.character[static_cast<unsigned char>(s[i + 1 + k])];
-      if (const char32_t code = ResolveReference(QStringView(name, length))) {
+      char32_t code = 0;
+      if (length > 1 && s[i + 1] == '#') {
+        // The name as the text reading sees it, without making a string of it.
+        char16_t name[10];
+        for (qsizetype k = 0; k < length; ++k)
+          name[k] = table.character[static_cast<unsigned char>(s[i + 1 + k])];
+        code = ResolveNumber(QStringView(name, length));
+      } else {
+        // A byte of the upper half is no ASCII character and so in no name.
+        code = ResolveNamed(std::string_view(s + i + 1, static_cast<std::size_t>(length)));
+      }
+      if (code) {
         const std::optional<unsigned char> byte = table.ByteOf(code);
         if (!byte) return std::nullopt;
         add(*byte);
@@ -532,6 +556,25 @@ std::optional<bool> QuickBytesMayHold(const QByteArray& page, const QString& wor
   }
   return std::string_view(text.get(), static_cast<std::size_t>(write - text.get())).find(needle) !=
          std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<bool> QuickBytesMayHold(const QByteArray& page, const QString& word, bool matchCase) {
+  if (page.startsWith("\xEF\xBB\xBF") || page.startsWith("\xFF\xFE") ||
+      page.startsWith("\xFE\xFF") || !IsWindows1251(DeclaredCharset(page)))
+    return std::nullopt;
+  const std::optional<std::string> wanted = Cp1251FromQString(CollapseWhiteSpace(word));
+  if (!wanted) return std::nullopt;
+  const TByteTable& table = ByteTable();
+  std::string needle = *wanted;
+  if (!matchCase)
+    for (char& c : needle) c = static_cast<char>(table.fold[static_cast<unsigned char>(c)]);
+  if (needle.empty()) return true;
+  // The text holds white space as ' ', kept folded unless the case must match.
+  const unsigned char* map = matchCase ? table.textSame : table.textFold;
+  if (needle.find(' ') != std::string::npos) return BytesHold<true>(page, table, map, needle);
+  return BytesHold<false>(page, table, map, needle);
 }
 
 }  // namespace discmenu
