@@ -169,10 +169,16 @@ TEST(SearchFiles, QuickBytesAnswerAsTheQuickText) {
       "<p>w<b title=\">\">or</b>d a&nbsp; b &#1087;&#x41f; &laquo;q&raquo; &amp x</p>",
       "x<script>var s='<b>hidden</b>';</script>y<!-- note -->z <pre>a   b</pre>",
       "\xb8\xe6 \xa8\xc6 \xb5 \xaa\xba",  // ёж ЁЖ µ Єє
+      // A quote opens behind a no-break space; a name that goes on in a letter, Cyrillic
+      // included, is no script; a script's closing tag in any case.
+      "<b t=x\xa0\"y>z\">zz</b><scriptd>in</scriptd><script\xe6>te</script>Q<ScRiPt>s</sCrIpT>yz",
+      // References: a name with an upper-half byte, numbers in several forms.
+      "a&\xe0mp;b &#\xb9; &#x41;&#65;&#0x42; &#150;&#1105;",
   };
-  const char* words[] = {"Сталкер", "сталкер", "игра стал", "word",   "a b", "a  b",
-                         "пП",      "«q»",     "&amp x",    "hidden", "xyz", "note",
-                         "ЁЖ",      "Єє",      "ЄЄ",        "Ё ж",    "µ",   ""};
+  const char* words[] = {"Сталкер", "сталкер", "игра стал", "word",   "a b",  "a  b", "пП",
+                         "«q»",     "&amp x",  "hidden",    "xyz",    "note", "ЁЖ",   "Єє",
+                         "ЄЄ",      "Ё ж",     "µ",         "z\">zz", "zz",   "inte", "Qyz",
+                         "Qsyz",    "&амp;b",  "#№",        "AA",     "AAB",  "–ё",   ""};
   for (const char* page : pages) {
     const QByteArray bytes(page);
     const QString quick = CollapseWhiteSpace(QuickPlainText(DecodePage(bytes)));

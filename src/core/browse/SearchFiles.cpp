@@ -2,8 +2,13 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/platform/FileListing.h"
@@ -33,8 +38,9 @@ namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-bool StartsWithNoCase(const QByteArray& bytes, qsizetype at, const char* word) {
-  const auto length = static_cast<qsizetype>(std::strlen(word));
+template <std::size_t N>
+bool StartsWithNoCase(const QByteArray& bytes, qsizetype at, const char (&word)[N]) {
+  constexpr auto length = static_cast<qsizetype>(N - 1);
   if (at + length > bytes.size()) return false;
   for (qsizetype i = 0; i < length; ++i)
     if (LowerAscii(bytes[at + i]) != word[i]) return false;
@@ -104,7 +110,7 @@ QString DecodePage(const QByteArray& page) {
 namespace {
 
 struct TEntity {
-  const char* name;
+  std::string_view name;
   char16_t code;
 };
 
@@ -184,41 +190,52 @@ constexpr char16_t kWindows1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-int CompareName(QStringView name, const char* entity) {
-  const auto length = static_cast<qsizetype>(std::strlen(entity));
-  for (qsizetype i = 0; i < std::min(name.size(), length); ++i) {
-    const int a = name[i].unicode(), b = static_cast<unsigned char>(entity[i]);
-    if (a != b) return a < b ? -1 : 1;
-  }
-  return name.size() == length ? 0 : (name.size() < length ? -1 : 1);
+// The code point a named reference stands for; 0 when none. Names are ASCII.
+char32_t ResolveNamed(std::string_view name) {
+  // Where the names beginning with each byte start in the list, so that few names are compared.
+  static const auto first = [] {
+    std::array<std::uint16_t, 257> index{};
+    std::size_t e = 0;
+    for (int c = 0; c <= 256; ++c) {
+      while (e < std::size(kEntities) && static_cast<unsigned char>(kEntities[e].name[0]) < c) ++e;
+      index[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(e);
+    }
+    return index;
+  }();
+  if (name.empty()) return 0;
+  const auto c = static_cast<unsigned char>(name[0]);
+  const auto* begin = std::begin(kEntities) + first[c];
+  const auto* end = std::begin(kEntities) + first[c + 1u];
+  const auto* found = std::lower_bound(
+      begin, end, name, [](const TEntity& e, std::string_view n) { return e.name < n; });
+  return found != end && found->name == name ? found->code : 0;
+}
+
+// The code point a numeric reference's name ('#' and digits) stands for; 0 when none.
+char32_t ResolveNumber(QStringView name) {
+  bool ok = false;
+  const bool hex = name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X');
+  const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+  if (!ok || code == 0 || code > 0x10FFFF) return 0;
+  if (code >= 0x80 && code < 0xA0) return kWindows1252High[code - 0x80];
+  return code;
 }
 
 // The code point a reference's name (the text between '&' and ';') stands for; 0 when none.
 char32_t ResolveReference(QStringView name) {
-  if (name.size() > 1 && name[0] == QLatin1Char('#')) {
-    bool ok = false;
-    const bool hex = name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X');
-    const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-    if (!ok || code == 0 || code > 0x10FFFF) return 0;
-    if (code >= 0x80 && code < 0xA0) return kWindows1252High[code - 0x80];
-    return code;
+  if (name.size() > 1 && name[0] == QLatin1Char('#')) return ResolveNumber(name);
+  char ascii[16];
+  if (name.size() > qsizetype(sizeof ascii)) return 0;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    if (name[i].unicode() >= 0x80) return 0;
+    ascii[i] = static_cast<char>(name[i].unicode());
   }
-  const auto* begin = std::begin(kEntities);
-  const auto* end = std::end(kEntities);
-  const auto* found = std::lower_bound(
-      begin, end, name, [](const TEntity& e, QStringView n) { return CompareName(n, e.name) > 0; });
-  if (found != end && CompareName(name, found->name) == 0) return found->code;
-  return 0;
+  return ResolveNamed(std::string_view(ascii, static_cast<std::size_t>(name.size())));
 }
 
 bool IsWhite(char16_t c) {
   if (c < 0x80) return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
   return QChar::isSpace(c);
-}
-
-bool StartsWithLatin1NoCase(QStringView text, qsizetype at, QLatin1StringView word) {
-  return at + word.size() <= text.size() &&
-         text.mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
 }
 
 // Appends characters with every run of white space made one space.
@@ -250,23 +267,142 @@ class TCollapsingText {
   bool blank_ = false;
 };
 
+// What the quick look needs of each byte of a windows-1251 page, read off the character the byte
+// stands for, so that reading the bytes takes every decision reading the text takes.
+struct TByteTable {
+  char16_t character[256];
+  // Byte values that QString's case-insensitive comparison holds equal share one folded value:
+  // the lowest byte whose character folds to the same character.
+  unsigned char fold[256];
+  // The byte as the collapsed text holds it, as is or folded: white space is ' '.
+  unsigned char textSame[256];
+  unsigned char textFold[256];
+  bool white[256];
+  bool letterOrNumber[256];
+  bool markup[256];  // '<' and '&'
+  // The upper half's characters with their bytes, sorted by character.
+  std::pair<char16_t, unsigned char> upper[128];
+
+  TByteTable() {
+    char16_t folded[256];
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      const QString one = QStringFromCp1251(std::string_view(&byte, 1));
+      const char16_t c = one.at(0).unicode();
+      character[b] = c;
+      folded[b] = one.toCaseFolded().at(0).unicode();
+      fold[b] = static_cast<unsigned char>(b);
+      for (int lower = 0; lower < b; ++lower)
+        if (folded[lower] == folded[b]) {
+          fold[b] = static_cast<unsigned char>(lower);
+          break;
+        }
+      white[b] = IsWhite(c);
+      letterOrNumber[b] = QChar(c).isLetterOrNumber();
+      markup[b] = b == '<' || b == '&';
+      textSame[b] = white[b] ? ' ' : static_cast<unsigned char>(b);
+      textFold[b] = white[b] ? ' ' : fold[b];
+      if (b >= 0x80) upper[b - 0x80] = {c, static_cast<unsigned char>(b)};
+    }
+    std::sort(std::begin(upper), std::end(upper));
+  }
+
+  // The byte a reference's code point is written with; nullopt when it has none.
+  std::optional<unsigned char> ByteOf(char32_t code) const {
+    if (code < 0x80) return static_cast<unsigned char>(code);
+    if (code > 0xFFFF) return std::nullopt;
+    const auto* found = std::lower_bound(std::begin(upper), std::end(upper),
+                                         std::pair<char16_t, unsigned char>(char16_t(code), 0));
+    if (found == std::end(upper) || found->first != code) return std::nullopt;
+    return found->second;
+  }
+};
+
+const TByteTable& ByteTable() {
+  static const TByteTable table;
+  return table;
+}
+
+// The two readings the tag scan below serves: decoded text, and a windows-1251 page's bytes.
+// ASCII bytes are their own characters and the upper half's are none of the ASCII marks the scan
+// looks for, so a byte compares with a mark as its character does.
+class TCharText {
+ public:
+  explicit TCharText(QStringView text) : text_(text) {}
+  qsizetype size() const { return text_.size(); }
+  char16_t At(qsizetype i) const { return text_[i].unicode(); }
+  bool White(qsizetype i) const { return IsWhite(text_[i].unicode()); }
+  bool LetterOrNumber(qsizetype i) const { return text_[i].isLetterOrNumber(); }
+  qsizetype Find(char16_t mark, qsizetype from) const { return text_.indexOf(QChar(mark), from); }
+  bool StartsWithNoCase(qsizetype at, std::string_view word) const {
+    const QLatin1StringView latin1(word.data(), static_cast<qsizetype>(word.size()));
+    return at + latin1.size() <= text_.size() &&
+           text_.mid(at, latin1.size()).compare(latin1, Qt::CaseInsensitive) == 0;
+  }
+  qsizetype FindNoCase(std::string_view word, qsizetype from) const {
+    const QLatin1StringView latin1(word.data(), static_cast<qsizetype>(word.size()));
+    return text_.indexOf(latin1, from, Qt::CaseInsensitive);
+  }
+
+ private:
+  QStringView text_;
+};
+
+class TByteText {
+ public:
+  TByteText(const char* bytes, qsizetype size, const TByteTable& table)
+      : bytes_(bytes), size_(size), table_(table) {}
+  qsizetype size() const { return size_; }
+  char16_t At(qsizetype i) const { return Byte(i); }
+  bool White(qsizetype i) const { return table_.white[Byte(i)]; }
+  bool LetterOrNumber(qsizetype i) const { return table_.letterOrNumber[Byte(i)]; }
+  qsizetype Find(char16_t mark, qsizetype from) const {
+    if (from >= size_) return -1;
+    const void* found = std::memchr(bytes_ + from, mark, static_cast<std::size_t>(size_ - from));
+    return found ? static_cast<const char*>(found) - bytes_ : -1;
+  }
+  // `word` is ASCII; a byte matches a letter of it when the two fold alike.
+  bool StartsWithNoCase(qsizetype at, std::string_view word) const {
+    if (at + static_cast<qsizetype>(word.size()) > size_) return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+      if (table_.fold[Byte(at + static_cast<qsizetype>(k))] !=
+          table_.fold[static_cast<unsigned char>(word[k])])
+        return false;
+    return true;
+  }
+  // `word` begins with a mark no other byte folds to.
+  qsizetype FindNoCase(std::string_view word, qsizetype from) const {
+    for (qsizetype at = Find(static_cast<unsigned char>(word[0]), from); at >= 0;
+         at = Find(static_cast<unsigned char>(word[0]), at + 1))
+      if (StartsWithNoCase(at, word)) return at;
+    return -1;
+  }
+
+ private:
+  unsigned char Byte(qsizetype i) const { return static_cast<unsigned char>(bytes_[i]); }
+  const char* bytes_;
+  qsizetype size_;
+  const TByteTable& table_;
+};
+
 // The end of a tag that begins at `at` ('<'): behind its '>', where a quoted word (a quote after
 // blank space or '=') runs to its closing quote whatever it holds, as in the HTML parser.
-qsizetype TagEnd(QStringView html, qsizetype at) {
+template <typename Text>
+qsizetype TagEnd(const Text& html, qsizetype at) {
   const qsizetype n = html.size();
   qsizetype i = at + 1;
-  char16_t previous = u' ';
+  bool quoteOpens = true;  // what stands before the character is blank space or '='
   while (i < n) {
-    const char16_t c = html[i].unicode();
+    const char16_t c = html.At(i);
     if (c == u'>') return i + 1;
-    if ((c == u'"' || c == u'\'') && (previous == u'=' || IsWhite(previous))) {
-      const qsizetype close = html.indexOf(QChar(c), i + 1);
+    if ((c == u'"' || c == u'\'') && quoteOpens) {
+      const qsizetype close = html.Find(c, i + 1);
       if (close < 0) return n;
       i = close + 1;
-      previous = c;
+      quoteOpens = false;
       continue;
     }
-    previous = c;
+    quoteOpens = c == u'=' || html.White(i);
     ++i;
   }
   return n;
@@ -275,12 +411,14 @@ qsizetype TagEnd(QStringView html, qsizetype at) {
 // Scripts and styles are no text: the parser skips them up to their closing tag. For a tag that
 // begins at `start` and ends at `end`, where the text resumes (the closing tag, or the end of the
 // page); -1 for other tags.
-qsizetype RawTextEnd(QStringView html, qsizetype start, qsizetype end) {
-  for (const QLatin1StringView raw : {QLatin1StringView("script"), QLatin1StringView("style")}) {
-    const qsizetype after = start + 1 + raw.size();
-    if (!StartsWithLatin1NoCase(html, start + 1, raw)) continue;
-    if (after < html.size() && html[after].isLetterOrNumber()) continue;
-    const qsizetype close = html.indexOf(QLatin1String("</") + raw, end, Qt::CaseInsensitive);
+template <typename Text>
+qsizetype RawTextEnd(const Text& html, qsizetype start, qsizetype end) {
+  static constexpr std::string_view kRaw[][2] = {{"script", "</script"}, {"style", "</style"}};
+  for (const auto& [name, closing] : kRaw) {
+    const qsizetype after = start + 1 + static_cast<qsizetype>(name.size());
+    if (!html.StartsWithNoCase(start + 1, name)) continue;
+    if (after < html.size() && html.LetterOrNumber(after)) continue;
+    const qsizetype close = html.FindNoCase(closing, end);
     return close < 0 ? html.size() : close;
   }
   return -1;
@@ -302,8 +440,8 @@ QString QuickPlainText(const QString& html) {
         i = close < 0 ? n : close + 3;
         continue;
       }
-      i = TagEnd(text, i);
-      if (const qsizetype close = RawTextEnd(text, start, i); close >= 0) i = close;
+      i = TagEnd(TCharText(text), i);
+      if (const qsizetype close = RawTextEnd(TCharText(text), start, i); close >= 0) i = close;
       continue;
     }
     if (c == u'&') {
@@ -339,44 +477,85 @@ QString CollapseWhiteSpace(const QString& text) {
 
 namespace {
 
-// Byte values that QString's case-insensitive comparison holds equal share one folded value:
-// the lowest byte whose character folds to the same character.
-// With it, the character of each byte.
-struct TFoldTable {
-  unsigned char fold[256];
-  char16_t character[256];
-  TFoldTable() {
-    char16_t folded[256];
-    for (int b = 0; b < 256; ++b) {
-      const char byte = static_cast<char>(b);
-      const QString one = QStringFromCp1251(std::string_view(&byte, 1));
-      character[b] = one.at(0).unicode();
-      folded[b] = one.toCaseFolded().at(0).unicode();
-      fold[b] = static_cast<unsigned char>(b);
-      for (int lower = 0; lower < b; ++lower)
-        if (folded[lower] == folded[b]) {
-          fold[b] = static_cast<unsigned char>(lower);
-          break;
-        }
+// Whether the text a windows-1251 page shows holds `needle` (bytes as `map` gives them); nullopt
+// when a reference names a character the code page lacks. The same reading as QuickPlainText,
+// made on the bytes themselves. Only a needle with a blank in it needs the text's white space
+// collapsed: one without can only match inside a run of other characters, which collapsing leaves
+// as it is, so the text is then just copied through `map`.
+template <bool kCollapse>
+std::optional<bool> BytesHold(const QByteArray& page, const TByteTable& table,
+                              const unsigned char* map, std::string_view needle) {
+  const char* s = page.constData();
+  const qsizetype n = page.size();
+  const TByteText bytes(s, n, table);
+  // Never more text than bytes: every byte read adds at most one.
+  const auto text = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(n) + 1);
+  char* write = text.get();
+  bool blank = false;
+  auto add = [&](unsigned char c) {
+    *write = static_cast<char>(map[c]);
+    if constexpr (kCollapse) {
+      // Branch-free: a blank behind a blank is written and then written over.
+      const bool white = table.white[c];
+      write += !(white && blank);
+      blank = white;
+    } else {
+      ++write;
     }
+  };
+  qsizetype i = 0;
+  while (i < n) {
+    // A run of plain text up to the next markup: most of a page.
+    while (i < n && !table.markup[static_cast<unsigned char>(s[i])])
+      add(static_cast<unsigned char>(s[i++]));
+    if (i == n) break;
+    if (s[i] == '<') {
+      const qsizetype start = i;
+      if (n - i >= 4 && std::memcmp(s + i, "<!--", 4) == 0) {
+        const qsizetype close = page.indexOf("-->", i + 4);
+        i = close < 0 ? n : close + 3;
+        continue;
+      }
+      i = TagEnd(bytes, i);
+      if (const qsizetype close = RawTextEnd(bytes, start, i); close >= 0) i = close;
+      continue;
+    }
+    // '&': a reference ends at ';' within a few characters and holds no blank space.
+    qsizetype semicolon = -1;
+    for (qsizetype j = i + 1; j < n && j <= i + 11; ++j) {
+      const auto d = static_cast<unsigned char>(s[j]);
+      if (d == ';') {
+        semicolon = j;
+        break;
+      }
+      if (table.white[d] || d == '<' || d == '&') break;
+    }
+    if (semicolon > i + 1) {
+      const qsizetype length = semicolon - i - 1;
+      char32_t code = 0;
+      if (length > 1 && s[i + 1] == '#') {
+        // The name as the text reading sees it, without making a string of it.
+        char16_t name[10];
+        for (qsizetype k = 0; k < length; ++k)
+          name[k] = table.character[static_cast<unsigned char>(s[i + 1 + k])];
+        code = ResolveNumber(QStringView(name, length));
+      } else {
+        // A byte of the upper half is no ASCII character and so in no name.
+        code = ResolveNamed(std::string_view(s + i + 1, static_cast<std::size_t>(length)));
+      }
+      if (code) {
+        const std::optional<unsigned char> byte = table.ByteOf(code);
+        if (!byte) return std::nullopt;
+        add(*byte);
+        i = semicolon + 1;
+        continue;
+      }
+    }
+    add('&');
+    ++i;
   }
-};
-
-const TFoldTable& FoldTable() {
-  static const TFoldTable table;
-  return table;
-}
-
-bool IsWhiteByte(unsigned char c) {
-  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xA0;  // 0xA0: the no-break space
-}
-
-// The byte for a reference's code point in windows-1251; nullopt when it has none.
-std::optional<unsigned char> Cp1251Byte(char32_t code, const char16_t (&character)[256]) {
-  if (code < 0x80) return static_cast<unsigned char>(code);
-  for (int b = 0x80; b < 256; ++b)
-    if (character[b] == code) return static_cast<unsigned char>(b);
-  return std::nullopt;
+  return std::string_view(text.get(), static_cast<std::size_t>(write - text.get())).find(needle) !=
+         std::string_view::npos;
 }
 
 }  // namespace
@@ -387,80 +566,15 @@ std::optional<bool> QuickBytesMayHold(const QByteArray& page, const QString& wor
     return std::nullopt;
   const std::optional<std::string> wanted = Cp1251FromQString(CollapseWhiteSpace(word));
   if (!wanted) return std::nullopt;
-  const TFoldTable& table = FoldTable();
-  const unsigned char* fold = table.fold;
+  const TByteTable& table = ByteTable();
   std::string needle = *wanted;
   if (!matchCase)
-    for (char& c : needle) c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
+    for (char& c : needle) c = static_cast<char>(table.fold[static_cast<unsigned char>(c)]);
   if (needle.empty()) return true;
-
-  // The same reading as QuickPlainText, byte by byte; the text is kept folded.
-  const char* s = page.constData();
-  const qsizetype n = page.size();
-  std::string text(static_cast<std::size_t>(n), '\0');
-  char* write = text.data();
-  bool blank = false;
-  unsigned char identity[256];
-  for (int b = 0; b < 256; ++b) identity[b] = static_cast<unsigned char>(b);
-  const unsigned char* map = matchCase ? identity : fold;
-  auto add = [&](unsigned char c) {
-    if (IsWhiteByte(c)) {
-      if (!blank) *write++ = ' ';
-      blank = true;
-    } else {
-      *write++ = static_cast<char>(map[c]);
-      blank = false;
-    }
-  };
-  // Tags are found on the decoded text, as QuickPlainText finds them; one character per byte, so
-  // positions are the same in both.
-  QString decoded(n, Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(decoded.data());
-  for (qsizetype k = 0; k < n; ++k) out[k] = table.character[static_cast<unsigned char>(s[k])];
-  const QStringView view(decoded);
-  qsizetype i = 0;
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c == '<') {
-      const qsizetype start = i;
-      if (n - i >= 4 && std::memcmp(s + i, "<!--", 4) == 0) {
-        const qsizetype close = page.indexOf("-->", i + 4);
-        i = close < 0 ? n : close + 3;
-        continue;
-      }
-      i = TagEnd(view, i);
-      if (const qsizetype close = RawTextEnd(view, start, i); close >= 0) i = close;
-      continue;
-    }
-    if (c == '&') {
-      qsizetype semicolon = -1;
-      for (qsizetype j = i + 1; j < n && j <= i + 11; ++j) {
-        const auto d = static_cast<unsigned char>(s[j]);
-        if (d == ';') {
-          semicolon = j;
-          break;
-        }
-        if (IsWhiteByte(d) || d == '<' || d == '&') break;
-      }
-      if (semicolon > i + 1) {
-        const QString name = QString::fromLatin1(s + i + 1, semicolon - i - 1);
-        if (const char32_t code = ResolveReference(name)) {
-          const std::optional<unsigned char> byte = Cp1251Byte(code, table.character);
-          if (!byte) return std::nullopt;
-          add(*byte);
-          i = semicolon + 1;
-          continue;
-        }
-      }
-    }
-    // A run of plain text up to the next markup.
-    qsizetype j = i;
-    while (j < n && s[j] != '<' && s[j] != '&') add(static_cast<unsigned char>(s[j++]));
-    if (j == i) add(static_cast<unsigned char>(s[j++]));
-    i = j;
-  }
-  return std::string_view(text.data(), static_cast<std::size_t>(write - text.data()))
-             .find(needle) != std::string_view::npos;
+  // The text holds white space as ' ', kept folded unless the case must match.
+  const unsigned char* map = matchCase ? table.textSame : table.textFold;
+  if (needle.find(' ') != std::string::npos) return BytesHold<true>(page, table, map, needle);
+  return BytesHold<false>(page, table, map, needle);
 }
 
 }  // namespace discmenu
