@@ -1,5 +1,8 @@
 #include "browse/FrameViewer.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
@@ -16,6 +19,9 @@
 namespace discmenu {
 
 namespace {
+
+// How long a search waits for the page it has just opened to be there.
+constexpr int kDocumentWaitMs = 5000;
 
 bool engineAllowed = false;
 // The viewers alive, so that AllowEngine can bring the engine to those already on view.
@@ -49,7 +55,11 @@ struct TFrameViewer::Impl final : HtmlViewClient {
       return found == owner_->frames.end() ? QString() : found->second.name;
     }
     bool FindText(const QString& text, bool matchCase) override {
-      return owner_->view && owner_->view->FindText(text, matchCase);
+      if (!owner_->view) return false;
+      // A page loaded a moment ago (the search opens the page it found, then selects the word)
+      // is searched once it is there.
+      owner_->WaitForCurrentDocument();
+      return owner_->view->FindText(text, matchCase);
     }
     void CopyToClipboard() override {
       if (owner_->view) owner_->view->Copy();
@@ -116,6 +126,12 @@ struct TFrameViewer::Impl final : HtmlViewClient {
       if (found == frames.end() || !SameDocument(found->second.url, QUrl(step.url))) return false;
     }
     return true;
+  }
+
+  void WaitForCurrentDocument() {
+    const QDeadlineTimer deadline(kDocumentWaitMs);
+    while (view && !history.Empty() && !(topLoaded && FramesAsWanted()) && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
   }
 
   void CheckShown() {
