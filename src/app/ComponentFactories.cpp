@@ -57,15 +57,16 @@ class TMenuLinkHost : public TLinkHost {
 };
 
 // The frames with what they are wired to; they live and die together.
-class THtmlFramesComponent : public TScreenComponent {
+class THtmlFramesComponent : public TScreenComponent, public THtmlCommands {
  public:
   explicit THtmlFramesComponent(const TComponentContext& context)
-      : host_(context.window),
+      : window_(context.window),
+        host_(context.window),
         frame_(context.elements.Html, context.paths, host_),
         linkHost_(context.window, frame_),
         links_(context.paths, linkHost_) {
     frame_.SetLinkHandler(&links_);
-    context.dispatcher.SetHtmlFrames(&frame_);
+    context.dispatcher.SetHtmlFrames(this);
     TMainForm& window = context.window;
     // A double click on the background of a screen whose viewer is on view opens the standard
     // window.
@@ -81,7 +82,23 @@ class THtmlFramesComponent : public TScreenComponent {
   void FirstPaintDone() override { frame_.FirstPaintDone(); }
   THtmlFrame& Frame() { return frame_; }
 
+  // Frame commands.
+  void ShowHtml(int frame, const std::string& page) override { frame_.ShowHtml(frame, page); }
+  void ShowElement(int frame, const std::string& page) override {
+    frame_.ShowElement(frame, page);
+  }
+  void HistoryBack() override { frame_.HistoryBack(); }
+  void HistoryForward() override { frame_.HistoryForward(); }
+  void Unarc() override {
+    if (!frame_.InArchiveView()) {
+      window_.ShowDialog(1, QStringLiteral("Выберите файл для распаковки."));
+      return;
+    }
+    // The archive browser unpacks into the install path box's folder once it exists.
+  }
+
  private:
+  TMainForm& window_;
   TFrameHost host_;
   THtmlFrame frame_;
   TMenuLinkHost linkHost_;

@@ -43,7 +43,7 @@ class THtmlFrameHost {
   virtual void ReportPointer() = 0;
 };
 
-class THtmlFrame : public QObject, public TScreenComponent, public THtmlCommands {
+class THtmlFrame : public QObject, public TScreenComponent {
   Q_OBJECT
 
  public:
@@ -63,13 +63,13 @@ class THtmlFrame : public QObject, public TScreenComponent, public THtmlCommands
   void FirstPaintDone() override;
 
   // Frame commands.
-  void ShowHtml(int frame, const std::string& page) override;
-  void HistoryBack() override;
-  void HistoryForward() override;
+  void ShowHtml(int frame, const std::string& page);
+  void HistoryBack();
+  void HistoryForward();
 
   // An "html" command's page, or a clip's page: shown in the element numbered `number`.
   void StartTrail(const std::string& page);
-  void ShowElement(int number, const std::string& page) override;
+  void ShowElement(int number, const std::string& page);
   // A page shown in the current viewer when it is visible (archive listings, dropped files).
   void ShowPage(const QString& file);
   void ShowHistoryEntry(int index);

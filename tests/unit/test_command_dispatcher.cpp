@@ -25,7 +25,9 @@ using testing_support::KindLetter;
 class RecordingTarget : public TCommandTarget,
                         public TPlayerCommands,
                         public THtmlCommands,
-                        public TSearchCommands {
+                        public TSearchCommands,
+                        public TGameCommands,
+                        public TFontCommands {
  public:
   explicit RecordingTarget(TSettings& settings) : settings_(settings) {}
 
@@ -120,6 +122,8 @@ class DispatcherTest : public ::testing::Test {
     dispatcher_.SetPlayer(&target_);
     dispatcher_.SetHtmlFrames(&target_);
     dispatcher_.SetTextSearch(&target_);
+    dispatcher_.SetGames(&target_);
+    dispatcher_.SetFontInstaller(&target_);
   }
 
   std::vector<std::string> Run(const std::string& command, const std::string& sound = "",
@@ -151,10 +155,13 @@ TEST_F(DispatcherTest, PlayerCommandsDoNothingWithoutAPlayer) {
   EXPECT_EQ(Run("bgsound"), (std::vector<std::string>{"music start"}));
 }
 
-TEST_F(DispatcherTest, FrameAndSearchCommandsDoNothingWithoutTheirComponents) {
+TEST_F(DispatcherTest, ComponentCommandsDoNothingWithoutTheirComponents) {
   dispatcher_.SetHtmlFrames(nullptr);
   dispatcher_.SetTextSearch(nullptr);
-  for (const char* command : {"back", "forward", "html=1=a.htm", "findnext1"})
+  dispatcher_.SetGames(nullptr);
+  dispatcher_.SetFontInstaller(nullptr);
+  for (const char* command : {"back", "forward", "html=1=a.htm", "findnext1", "unarc",
+                              "installfonts", "rungame=a=b", "delgame=b"})
     EXPECT_TRUE(Run(command).empty()) << command;
 }
 

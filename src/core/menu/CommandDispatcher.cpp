@@ -75,7 +75,7 @@ void TCommandDispatcher::RunCommand(const std::string& command, const std::strin
       target_.Help();
       break;
     case CommandTest::Unarc:
-      target_.Unarc();
+      if (htmlFrames_) htmlFrames_->Unarc();
       break;
     case CommandTest::Play:
       if (player_) player_->Play();
@@ -103,13 +103,13 @@ void TCommandDispatcher::RunCommand(const std::string& command, const std::strin
       target_.PreviousPicture();
       break;
     case CommandTest::InstallFonts:
-      target_.InstallFonts();
+      if (fonts_) fonts_->InstallFonts();
       break;
     case CommandTest::RunGame:
-      target_.RunGame(command);
+      if (games_) games_->RunGame(command);
       break;
     case CommandTest::DelGame:
-      target_.RemoveGame(command);
+      if (games_) games_->RemoveGame(command);
       break;
     case CommandTest::ScreenNumber: {
       const int32_t n = ReadNumber(command, 1);

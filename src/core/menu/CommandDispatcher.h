@@ -43,12 +43,8 @@ class TCommandTarget {
   virtual void About() {}
   virtual void EnterStandardWindow() {}
   virtual void ShowOptions() {}
-  virtual void Unarc() {}
   virtual void NextPicture() {}
   virtual void PreviousPicture() {}
-  virtual void InstallFonts() {}
-  virtual void RunGame(const std::string& /*command*/) {}
-  virtual void RemoveGame(const std::string& /*command*/) {}
 };
 
 // The music player's commands. The player registers itself with the dispatcher when it is
@@ -78,6 +74,24 @@ class THtmlCommands {
   // "back" and "forward": a step in the current screen's viewer's history.
   virtual void HistoryBack() = 0;
   virtual void HistoryForward() = 0;
+  // "unarc": in archive view the archive is unpacked into the install path box's folder;
+  // otherwise the user is asked to choose a file.
+  virtual void Unarc() = 0;
+};
+
+// "rungame" and "delgame", registered by the games component (the command text whole).
+class TGameCommands {
+ public:
+  virtual ~TGameCommands() = default;
+  virtual void RunGame(const std::string& command) = 0;
+  virtual void RemoveGame(const std::string& command) = 0;
+};
+
+// "installfonts", registered by the font installer.
+class TFontCommands {
+ public:
+  virtual ~TFontCommands() = default;
+  virtual void InstallFonts() = 0;
 };
 
 // The text search's command "findnext N", registered by the search boxes.
@@ -113,6 +127,8 @@ class TCommandDispatcher {
   void SetHtmlFrames(THtmlCommands* frames) { htmlFrames_ = frames; }
   THtmlCommands* HtmlFrames() const { return htmlFrames_; }
   void SetTextSearch(TSearchCommands* search) { textSearch_ = search; }
+  void SetGames(TGameCommands* games) { games_ = games; }
+  void SetFontInstaller(TFontCommands* fonts) { fonts_ = fonts; }
 
  private:
   void ToggleBackgroundMusic();
@@ -129,6 +145,8 @@ class TCommandDispatcher {
   TPlayerCommands* player_ = nullptr;
   THtmlCommands* htmlFrames_ = nullptr;
   TSearchCommands* textSearch_ = nullptr;
+  TGameCommands* games_ = nullptr;
+  TFontCommands* fonts_ = nullptr;
 };
 
 }  // namespace discmenu

@@ -1,0 +1,33 @@
+// Installed games: "rungame=FALLBACK=NAME" starts the game a disc's installer registered under
+// HKEY_LOCAL_MACHINE\SOFTWARE\Kelvorn\NAME (or opens the fallback when it is not installed), and
+// "delgame=NAME" runs the installer's uninstaller, then removes what it left of the game's folder.
+#pragma once
+
+#include "core/menu/CommandDispatcher.h"
+#include "core/platform/Paths.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+namespace discmenu {
+
+class SettingsStore;
+
+class TGames : public TGameCommands {
+ public:
+  // showMessage: the message dialog (dialog 1).
+  TGames(const TBasePaths& paths, SettingsStore& store,
+         std::function<void(const QString&)> showMessage);
+
+  void RunGame(const std::string& command) override;
+  void RemoveGame(const std::string& command) override;
+
+ private:
+  const TBasePaths& paths_;
+  SettingsStore& store_;
+  std::function<void(const QString&)> showMessage_;
+};
+
+}  // namespace discmenu
