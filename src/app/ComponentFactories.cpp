@@ -1,5 +1,6 @@
 // Which component the menu builds for each kind of element, and how each is wired to the window,
 // the dispatcher and the others: the one place that knows every component.
+#include "browse/ArchiveBrowser.h"
 #include "browse/FindTxtHtml.h"
 #include "browse/FrameViewer.h"
 #include "browse/HtmlFrame.h"
@@ -8,10 +9,42 @@
 #include "dialogs/CoolDialog.h"
 #include "media/TSound.h"
 #include "menu/MainForm.h"
+#include "setup/Games.h"
+#include "setup/NavFont.h"
+#include "setup/PathInputBox.h"
 
 namespace discmenu {
 
 namespace {
+
+// What the menu sets up on the user's system: the font installer and the games.
+class TSetupComponent : public TScreenComponent {
+ public:
+  explicit TSetupComponent(const TComponentContext& context)
+      : fonts_(context.paths),
+        games_(context.paths, context.store, [&window = context.window](const QString& message) {
+          window.ShowDialog(1, message);
+        }) {
+    context.dispatcher.SetFontInstaller(&fonts_);
+    context.dispatcher.SetGames(&games_);
+  }
+  void ScreenChanged(int) override {}
+  TNavFont& Fonts() { return fonts_; }
+
+ private:
+  TNavFont fonts_;
+  TGames games_;
+};
+
+TPathInputBox* PathBoxesOf(const TComponentSet& components) {
+  return dynamic_cast<TPathInputBox*>(components.Get(ComponentKind::PathBoxes));
+}
+
+// The install path of the current screen; nothing when the menu has no path boxes.
+std::optional<QString> CurrentPathOf(const TComponentSet& components) {
+  if (const TPathInputBox* boxes = PathBoxesOf(components)) return boxes->CurrentPath();
+  return std::nullopt;
+}
 
 // The frames as the main window shows them.
 class TFrameHost : public THtmlFrameHost {
@@ -35,25 +68,59 @@ class TFrameHost : public THtmlFrameHost {
   TMainForm& window_;
 };
 
-// The links as the menu's parts act on them. The path boxes and the archive browser join as
-// they come.
+// The archive browser as the frames and the menu see it. The browser itself is made with the
+// first listing (it cleans old listings when it is made) and lives as long as the frames.
+class TFrameArchive : public TArchiveHost {
+ public:
+  TFrameArchive(TMainForm& window, THtmlFrame& frame, const TBasePaths& paths)
+      : window_(window), frame_(frame), paths_(paths) {}
+
+  TUnRar* Browser() const { return browser_.get(); }
+  TUnRar& Ensure() {
+    if (!browser_) browser_ = std::make_unique<TUnRar>(paths_, *this);
+    return *browser_;
+  }
+  void Free() { browser_.reset(); }
+
+  bool InArchiveView() override { return frame_.InArchiveView(); }
+  void SetArchiveView(bool archiveView) override { frame_.SetArchiveView(archiveView); }
+  void ShowPage(const QString& file) override { frame_.ShowPage(file); }
+  std::optional<QString> CurrentPath() override { return CurrentPathOf(window_.Components()); }
+  void ShowMessage(const QString& message) override { window_.ShowDialog(1, message); }
+
+ private:
+  TMainForm& window_;
+  THtmlFrame& frame_;
+  const TBasePaths& paths_;
+  std::unique_ptr<TUnRar> browser_;
+};
+
+// The links as the menu's parts act on them.
 class TMenuLinkHost : public TLinkHost {
  public:
-  TMenuLinkHost(TMainForm& window, THtmlFrame& frame) : window_(window), frame_(frame) {}
+  TMenuLinkHost(TMainForm& window, THtmlFrame& frame, TFrameArchive& archive)
+      : window_(window), frame_(frame), archive_(archive) {}
   void RunLinkCommand(const std::string& command) override {
     window_.Dispatcher().RunCommand(command, {}, ClickSound::Silent, ElementKind::Button,
                                     static_cast<std::size_t>(-1));
   }
   TPlayerCommands* Player() override { return window_.Dispatcher().Player(); }
-  std::optional<QString> CurrentPath() override { return std::nullopt; }
+  std::optional<QString> CurrentPath() override { return CurrentPathOf(window_.Components()); }
   bool InArchiveView() override { return frame_.InArchiveView(); }
-  bool HasArchiveBrowser() override { return false; }
+  bool HasArchiveBrowser() override { return archive_.Browser() != nullptr; }
+  void ExtractLinkedEntry(const QString&) override {
+    if (TUnRar* browser = archive_.Browser()) browser->Extract(false, true);
+  }
+  void ListArchive(const QString& archive, const QString& origin) override {
+    archive_.Ensure().ListArchive(archive, origin);
+  }
   void ShowPage(const QString& file) override { frame_.ShowPage(file); }
   QWidget* DialogOwner() override { return frame_.CurrentViewerOrNull(); }
 
  private:
   TMainForm& window_;
   THtmlFrame& frame_;
+  TFrameArchive& archive_;
 };
 
 // The frames with what they are wired to; they live and die together.
@@ -63,9 +130,17 @@ class THtmlFramesComponent : public TScreenComponent, public THtmlCommands {
       : window_(context.window),
         host_(context.window),
         frame_(context.elements.Html, context.paths, host_),
-        linkHost_(context.window, frame_),
+        archive_(context.window, frame_, context.paths),
+        linkHost_(context.window, frame_, archive_),
         links_(context.paths, linkHost_) {
     frame_.SetLinkHandler(&links_);
+    // Every history change: the archive view follows the page, the font installer learns its
+    // folder.
+    frame_.AfterHistoryChange = [this, &window = context.window](TFrameViewer& viewer) {
+      if (TUnRar* browser = archive_.Browser()) browser->UpdateArchiveView(viewer.CurrentFile());
+      if (auto* setup = dynamic_cast<TSetupComponent*>(window.Components().Get(ComponentKind::Setup)))
+        setup->Fonts().SetFontFolder(viewer.CurrentFile());
+    };
     context.dispatcher.SetHtmlFrames(this);
     TMainForm& window = context.window;
     // A double click on the background of a screen whose viewer is on view opens the standard
@@ -75,7 +150,11 @@ class THtmlFramesComponent : public TScreenComponent, public THtmlCommands {
       if (viewer && viewer->isVisible()) window.EnterStandardWindow();
     });
   }
-  ~THtmlFramesComponent() override { frame_.SetLinkHandler(nullptr); }
+  ~THtmlFramesComponent() override {
+    frame_.AfterHistoryChange = nullptr;
+    frame_.SetLinkHandler(nullptr);
+    archive_.Free();
+  }
 
   void ScreenChanged(int currentScreen) override { frame_.ScreenChanged(currentScreen); }
   void HideScreenControls(bool hide) override { frame_.HideScreenControls(hide); }
@@ -94,13 +173,14 @@ class THtmlFramesComponent : public TScreenComponent, public THtmlCommands {
       window_.ShowDialog(1, QStringLiteral("Выберите файл для распаковки."));
       return;
     }
-    // The archive browser unpacks into the install path box's folder once it exists.
+    if (TUnRar* browser = archive_.Browser()) browser->Extract(true, false);
   }
 
  private:
   TMainForm& window_;
   TFrameHost host_;
   THtmlFrame frame_;
+  TFrameArchive archive_;
   TMenuLinkHost linkHost_;
   TLinkHandler links_;
 };
@@ -115,6 +195,18 @@ THtmlFrame* HtmlFramesOf(const TComponentSet& components) {
 
 TComponentFactories DefaultComponentFactories() {
   TComponentFactories factories;
+  factories[static_cast<std::size_t>(ComponentKind::Setup)] =
+      [](const TComponentContext& context) -> std::unique_ptr<TScreenComponent> {
+    return std::make_unique<TSetupComponent>(context);
+  };
+  factories[static_cast<std::size_t>(ComponentKind::PathBoxes)] =
+      [](const TComponentContext& context) -> std::unique_ptr<TScreenComponent> {
+    if (context.elements.PathInput.empty()) return nullptr;
+    return std::make_unique<TPathInputBox>(context.window, context.elements.PathInput,
+                                           context.paths, context.store, context.menuTitle,
+                                           context.reportPointer,
+                                           context.window.Screens().CurrentScreen);
+  };
   factories[static_cast<std::size_t>(ComponentKind::HtmlFrames)] =
       [](const TComponentContext& context) -> std::unique_ptr<TScreenComponent> {
     if (context.elements.Html.empty()) return nullptr;

@@ -162,7 +162,9 @@ void TMainForm::CreateComponents(const TComponentFactories& factories) {
                                   dispatcher_,
                                   navigator_,
                                   [this] { FormMouseMove(-1, -1); },
-                                  *this};
+                                  *this,
+                                  *menu_->Store,
+                                  menu_->MenuTitle};
   for (std::size_t kind = 0; kind < factories.size(); ++kind)
     if (factories[kind])
       if (auto component = factories[kind](context))

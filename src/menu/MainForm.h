@@ -44,6 +44,9 @@ struct TComponentContext {
   std::function<void()> reportPointer;
   // What the music player asks of the menu.
   TSoundHost& soundHost;
+  // The settings store and the menu's title, which names its key (windows-1251).
+  SettingsStore& store;
+  const std::string& menuTitle;
 };
 
 // Makes the component of one kind, or nothing when its elements are absent.

@@ -12,9 +12,10 @@ constexpr std::array<ComponentKind, 5> kBeforeActivation = {
 constexpr std::array<ComponentKind, 3> kWindowed = {ComponentKind::HtmlFrames,
                                                     ComponentKind::TextSearch,
                                                     ComponentKind::PathBoxes};
-constexpr std::array<ComponentKind, 6> kFreeOrder = {
-    ComponentKind::SlideShow, ComponentKind::Texts,      ComponentKind::Player,
-    ComponentKind::PathBoxes, ComponentKind::TextSearch, ComponentKind::HtmlFrames};
+constexpr std::array<ComponentKind, 7> kFreeOrder = {
+    ComponentKind::SlideShow,  ComponentKind::Texts,      ComponentKind::Player,
+    ComponentKind::PathBoxes,  ComponentKind::TextSearch, ComponentKind::HtmlFrames,
+    ComponentKind::Setup};
 static_assert(kFreeOrder.size() == static_cast<std::size_t>(ComponentKind::Count),
               "every kind of component is freed at shut-down");
 

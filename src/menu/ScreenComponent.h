@@ -65,7 +65,9 @@ class TWindowedScreenComponent : public QObject, public TScreenComponent {
 };
 
 // The kinds of component, in the order start-up creates them.
-enum class ComponentKind { HtmlFrames, TextSearch, PathBoxes, Player, Texts, SlideShow, Count };
+// Setup holds what the menu sets up on the user's system (the font installer, the games); it has
+// no windows and comes before the element components.
+enum class ComponentKind { Setup, HtmlFrames, TextSearch, PathBoxes, Player, Texts, SlideShow, Count };
 
 // The components of a menu, each created only when its elements exist.
 class TComponentSet {

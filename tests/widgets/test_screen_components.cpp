@@ -13,7 +13,8 @@ namespace discmenu::testing_support {
 namespace {
 
 const char* KindName(ComponentKind kind) {
-  static const char* const names[] = {"html", "search", "path", "player", "texts", "slides"};
+  static const char* const names[] = {"setup",  "html",  "search", "path",
+                                      "player", "texts", "slides"};
   return names[static_cast<int>(kind)];
 }
 
@@ -70,16 +71,16 @@ class ScreenComponentsTest : public MainFormTest {
     return factories;
   }
   std::vector<std::string> log;
-  std::array<LoggingComponent*, 6> components{};
+  std::array<LoggingComponent*, 7> components{};
 };
 
 TEST_F(ScreenComponentsTest, CreatedInStartUpOrderToldOfScreenChangesInOrderFreedInReverse) {
   Disc().Screen(1);
   Disc().Screen(2);
   Start(LoggingFactories());
-  const std::vector<std::string> creation(log.begin(), log.begin() + 6);
-  EXPECT_EQ(creation, (std::vector<std::string>{"create html", "create search", "create path",
-                                                "create player", "create texts",
+  const std::vector<std::string> creation(log.begin(), log.begin() + 7);
+  EXPECT_EQ(creation, (std::vector<std::string>{"create setup", "create html", "create search",
+                                                "create path", "create player", "create texts",
                                                 "create slides"}));
   log.clear();
 
@@ -98,7 +99,8 @@ TEST_F(ScreenComponentsTest, CreatedInStartUpOrderToldOfScreenChangesInOrderFree
 
   CloseForm();
   EXPECT_EQ(log, (std::vector<std::string>{"free slides", "free texts", "free player",
-                                           "free path", "free search", "free html"}));
+                                           "free path", "free search", "free html",
+                                           "free setup"}));
 }
 
 TEST_F(ScreenComponentsTest, ChildWindowsShowOnTheirScreenOnly) {
