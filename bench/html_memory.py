@@ -5,7 +5,9 @@ and every process it started (the engine's helper processes) is taken once the f
 page is on view, and again once every screen has shown its page. Prints both, and their ratio.
   bench/html_memory.py [--detail] [BUILD_DIR]
 The figures are proportional set sizes (PSS: pages shared between the processes are counted once
-in all), with the plain sum of resident sizes (RSS) beside them. --detail lists each process's
+in all), with the plain sum of resident sizes (RSS) and of the processes' private memory (USS)
+beside them. PSS shares the libraries' pages with every other program that maps them, so it falls
+while other engine programs run on the machine; RSS and USS do not depend on them. --detail lists each process's
 figures on standard error as well."""
 import os
 import queue
@@ -131,8 +133,9 @@ def process_tree(root_pid):
 
 
 def memory(root_pid, detail):
-    """(PSS kB, RSS kB, process count) of the tree; with detail, each process's on stderr."""
-    pss = rss = count = 0
+    """(PSS kB, RSS kB, USS kB, process count) of the tree; with detail, each process's on
+    stderr."""
+    pss = rss = uss = count = 0
     for pid in process_tree(root_pid):
         try:
             with open("/proc/%d/smaps_rollup" % pid) as f:
@@ -143,13 +146,14 @@ def memory(root_pid, detail):
             continue
         pss += int(values.get("Pss:", 0))
         rss += int(values.get("Rss:", 0))
+        uss += int(values.get("Private_Clean:", 0)) + int(values.get("Private_Dirty:", 0))
         count += 1
         if detail:
             kind = [a for a in command if a.startswith(b"--type=")]
             print("  %7d %9s kB PSS %9s kB RSS  %s %s" % (
                 pid, values.get("Pss:"), values.get("Rss:"), os.path.basename(command[0]).decode(),
                 kind[0].decode() if kind else ""), file=sys.stderr)
-    return pss, rss, count
+    return pss, rss, uss, count
 
 
 def main():
@@ -241,11 +245,13 @@ def main():
 
         print("html_memory: the menu and its engine processes, %d screens with an HTML frame each"
               % SCREENS)
-        print("%-26s %12s %12s %10s" % ("", "PSS", "RSS sum", "processes"))
-        for label, (pss, rss, count) in (("after the first screen", first),
-                                         ("after every screen", every)):
-            print("%-26s %9.1f MB %9.1f MB %10d" % (label, pss / 1024, rss / 1024, count))
-        print("%-26s %12.2f %12.2f" % ("ratio", every[0] / first[0], every[1] / first[1]))
+        print("%-26s %12s %12s %12s %10s" % ("", "PSS", "RSS sum", "USS", "processes"))
+        for label, (pss, rss, uss, count) in (("after the first screen", first),
+                                              ("after every screen", every)):
+            print("%-26s %9.1f MB %9.1f MB %9.1f MB %10d" % (label, pss / 1024, rss / 1024,
+                                                               uss / 1024, count))
+        print("%-26s %12.2f %12.2f %12.2f" % ("ratio", every[0] / first[0], every[1] / first[1],
+                                               every[2] / first[2]))
     finally:
         if menu and menu.poll() is None:
             menu.terminate()
