@@ -412,11 +412,8 @@ class HtmlFrameTest(MenuTestCase):
         self.start()
         self.search_to_the_other_page()
 
-    # Fault: the walk loads the page it found into the frame and searches it at once, before the
-    # engine has the new document, so nothing is selected there (the word shows unmarked), and
-    # the next search finds that same first match again ("found" with the other page once more)
-    # instead of going past it to the end of the walk and its message.
-    @unittest.expectedFailure
+    # The walk opens the page it found and selects the word there, so the next search goes past
+    # it to the end of the walk and its message.
     def test_searching_on_goes_past_the_word_the_walk_opened_to_the_not_found_message(self):
         self.start()
         self.search_to_the_other_page()
