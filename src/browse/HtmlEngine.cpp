@@ -56,6 +56,14 @@ HtmlEngine* LoadHtmlEngine() {
     // Chromium will not start its sandbox as root; the variable is read when the engine starts.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
       qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Every viewer (one per screen with a frame, the help window) would otherwise get a renderer
+    // process of its own, tens of megabytes each; the pages are the disc's own, so they all share
+    // one. Read when the engine starts; flags the user gave are kept.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--renderer-process-limit")) {
+      flags += flags.isEmpty() ? "" : " ";
+      qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + "--renderer-process-limit=1");
+    }
     // The engine reports its OpenGL set-up on every start; that is for its own developers.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     ProvideSharedOpenGLContext();

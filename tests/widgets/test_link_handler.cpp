@@ -17,6 +17,7 @@
 #include "browse/FrameViewer.h"
 #include "browse/LinkHandler.h"
 #include "core/menu/CommandDispatcher.h"
+#include "core/menu/KeyCodes.h"
 #include "core/platform/Paths.h"
 
 namespace discmenu {
@@ -207,6 +208,44 @@ TEST_F(LinkHandlerTest, OddLinksDoNothingHarmful) {
   }
   EXPECT_TRUE(host.commands.empty());
   EXPECT_TRUE(host.player.linked.isEmpty());
+}
+
+}  // namespace
+}  // namespace discmenu
+
+namespace discmenu {
+namespace {
+
+class CountingDocument : public THTMLViewer {
+ public:
+  QString FrameName() const override { return {}; }
+  bool FindText(const QString&, bool) override { return false; }
+  void CopyToClipboard() override { ++copies; }
+  QColor DocumentBackground() const override { return Qt::white; }
+  int copies = 0;
+};
+
+TEST(LinkHandlerKeys, OnlyCtrlCAndCtrlInsertCopyTheSelection) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int copies;
+  };
+  const Case cases[] = {
+      {'C', Qt::ControlModifier, 1},
+      {kVkInsert, Qt::ControlModifier, 1},
+      {'C', Qt::ControlModifier | Qt::KeypadModifier, 1},
+      {'C', Qt::NoModifier, 0},
+      {'C', Qt::ControlModifier | Qt::ShiftModifier, 0},
+      {'C', Qt::ControlModifier | Qt::AltModifier, 0},
+      {'V', Qt::ControlModifier, 0},
+      {kVkInsert, Qt::ShiftModifier, 0},
+  };
+  for (const Case& c : cases) {
+    CountingDocument document;
+    TLinkHandler::KeyDown(document, c.key, c.modifiers);
+    EXPECT_EQ(document.copies, c.copies) << c.key << " " << c.modifiers.toInt();
+  }
 }
 
 }  // namespace

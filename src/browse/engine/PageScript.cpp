@@ -91,9 +91,16 @@ constexpr char kScript[] = R"JS(
     var head = document.head || document.documentElement;
     if (head) head.insertBefore(style, head.firstChild);
   }
+  // The document's facts are sent when it is ready and again when it has loaded (a style sheet
+  // may bring its background, a frame its name); the second time only when they changed.
+  var reported = null;
   function report() {
-    send('shown', {name: window.name, url: location.href, title: document.title,
-                   background: background()});
+    var facts = {name: window.name, url: location.href, title: document.title,
+                 background: background()};
+    var text = JSON.stringify(facts);
+    if (text === reported) return;
+    reported = text;
+    send('shown', facts);
   }
 
   var covered = null;
@@ -122,7 +129,8 @@ constexpr char kScript[] = R"JS(
   window.addEventListener('load', report);
   function ready() {
     addStyle();
-    markVisited(VISITED);
+    // A new document has no link marked yet: with nothing visited there is nothing to walk.
+    if (VISITED.length) markVisited(VISITED);
     report();
   }
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', ready);

@@ -94,7 +94,11 @@ void WebView::SetStyle(bool overLinks, const QColor& overLinkColor, const QColor
     script_.overLinkColor = overLinkColor;
     UpdateScript();
   }
-  page_->setBackgroundColor(background);
+  // Setting the colour makes the engine repaint the page; a load sets the same one each time.
+  if (background != background_) {
+    background_ = background;
+    page_->setBackgroundColor(background);
+  }
 }
 
 void WebView::Load(const QUrl& url) {

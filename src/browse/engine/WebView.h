@@ -44,6 +44,7 @@ class WebView final : public QObject, public HtmlView {
   QWebEngineView* view_;
   WebPage* page_;
   TPageScriptSettings script_;
+  QColor background_;  // the page's background as last set (invalid: never set)
   bool paintNotice_ = false;
   // The search in progress: its text, case flag and the number of the match last selected.
   QString findText_;
