@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <functional>
 
 #include "browse/RarLibrary.h"
@@ -24,13 +23,13 @@ bool ContainsFile(const QStringList& names, const QString& name) {
   return names.contains(name, Qt::CaseInsensitive);
 }
 
-// Writes a page, replacing an older one.
+// Writes a page, replacing an older one. Pages are temporary: they are not forced to disc.
 bool WritePage(const QString& file, const std::string& text) {
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-    return false;
-  return out.commit();
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return out.write(text.data(), static_cast<qint64>(text.size())) ==
+             static_cast<qint64>(text.size()) &&
+         out.flush();
 }
 
 }  // namespace
