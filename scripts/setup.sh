@@ -15,6 +15,8 @@ PACKAGES=(
   gstreamer1.0-tools
   # archives, JPEG, settings store, X11
   libarchive-dev libjpeg62-turbo-dev libsqlite3-dev libxcb1-dev
+  # bsdtar: the archive listing benchmark's reference
+  libarchive-tools
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xdotool imagemagick openbox x11-utils python3 fonts-dejavu-core
