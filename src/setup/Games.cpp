@@ -1,21 +1,22 @@
 #include "setup/Games.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <algorithm>
-#include <vector>
-
 #include "core/description/ValueParsers.h"
 #include "core/platform/FileListing.h"
 #include "core/platform/SettingsStore.h"
 #include "core/platform/TextCodec.h"
 #include "core/platform/Trace.h"
 #include "platform/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace discmenu {
 

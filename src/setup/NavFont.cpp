@@ -1,8 +1,8 @@
 #include "setup/NavFont.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/platform/FileListing.h"
+#include "core/platform/Trace.h"
+#include "platform/Busy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,12 +10,13 @@
 #include <QFontDatabase>
 #include <QProcess>
 #include <QStandardPaths>
-#include <cerrno>
-#include <vector>
 
-#include "core/platform/FileListing.h"
-#include "core/platform/Trace.h"
-#include "platform/Busy.h"
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace discmenu {
 

@@ -1,11 +1,12 @@
 #include "setup/PathInputBox.h"
 
-#include <QDir>
-#include <QFont>
-#include <algorithm>
-
 #include "core/platform/SettingsStore.h"
 #include "core/settings/Settings.h"
+
+#include <QDir>
+#include <QFont>
+
+#include <algorithm>
 
 namespace discmenu {
 
