@@ -50,6 +50,12 @@ class NavFontTest : public testing::Test {
     paths = TBasePaths::ForDiscFolder((root + "/disc").toStdString());
     pages = root + "/disc/pages/";
     fonts = root + "/data/fonts/";
+    before = ApplicationFonts();
+  }
+  // The fonts added here name files that go with the temporary folder.
+  void TearDown() override {
+    for (int id : ApplicationFonts())
+      if (!before.count(id)) QFontDatabase::removeApplicationFont(id);
   }
 
   // fontconfig was asked to re-scan the user's font folder.
@@ -65,6 +71,7 @@ class NavFontTest : public testing::Test {
   QString fonts;
   testing_support::EnvScope env;
   TBasePaths paths;
+  std::set<int> before;  // the program's own fonts before the test
 };
 
 TEST_F(NavFontTest, TheFontFolderIsThatOfTheLastPage) {
@@ -83,7 +90,6 @@ TEST_F(NavFontTest, ThePageFoldersFontsAreCopiedReplacingOldOnesAndAdded) {
   // An older copy in the font folder is replaced.
   ASSERT_TRUE(QDir().mkpath(fonts));
   ASSERT_TRUE(WriteFile(fonts + "First.ttf", "old"));
-  const std::set<int> before = ApplicationFonts();
 
   TNavFont navFont(paths);
   navFont.SetFontFolder(pages + "index.htm");
@@ -127,7 +133,6 @@ TEST_F(NavFontTest, AFullDiskEndsTheInstallation) {
   // Writing the first font hits a full disk.
   ASSERT_TRUE(QDir().mkpath(fonts));
   ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), fonts + "a.ttf"));
-  const std::set<int> before = ApplicationFonts();
 
   TNavFont navFont(paths);
   navFont.SetFontFolder(pages + "a.ttf");
