@@ -175,9 +175,9 @@ void TGames::RemoveGame(const std::string& command) {
   const QString nativeFolder = NativeName(folder + QLatin1Char('\\'));
   const QString log = NativeName(folder + QStringLiteral("\\Uninst.isu"));
   const QString uninstaller = paths_.NativePath(paths_.WindowsDir + std::string("IsUninst.exe"));
-  // The original command line's parameter part is -f"<folder>\Uninst.isu (the quote is never
-  // closed): one argument, -f followed by the log's path. It is passed as that one argument, so
-  // that no character of the registered folder can split it into others.
+  // The uninstaller's command line is -f"<folder>\Uninst.isu (the quote is never closed): one
+  // argument, -f followed by the log's path. It is passed as that one argument, so that no
+  // character of the registered folder can split it into others.
   qCDebug(lcTrace) << "delgame" << uninstaller << log;
   QProcess process;
   process.setProgram(uninstaller);

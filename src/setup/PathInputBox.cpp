@@ -99,7 +99,7 @@ QString TPathInputBox::CurrentPath() const {
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
       path = QDir::homePath() + path.mid(1);
-    // An empty box gives the lone separator, as the original did.
+    // An empty box gives the lone separator: the root folder.
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     return path;
   }
