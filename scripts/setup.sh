@@ -20,6 +20,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xdotool imagemagick openbox x11-utils python3 fonts-dejavu-core
+  # telling the desktop of installed fonts (fc-cache)
+  fontconfig
   # clips made at test time (gst-launch-1.0)
   gstreamer1.0-tools
 )

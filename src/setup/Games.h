@@ -25,6 +25,15 @@ class TGames : public TGameCommands {
   void RemoveGame(const std::string& command) override;
 
  private:
+  // A string value of the game's key; anything else (missing key or value, another type) is empty.
+  QString ReadGameValue(const std::string& name, const char* value);
+  // A Windows-style name from the registry as this system's file.
+  QString NativeName(const QString& windowsName) const;
+  // Whether the leftovers of a game's folder may be removed: never a root, the home folder, the
+  // program's or the Windows folder, nor a folder above any of them.
+  bool MayRemoveFolder(const QString& nativeFolder) const;
+  void RemoveLeftovers(const QString& nativeFolder);
+
   const TBasePaths& paths_;
   SettingsStore& store_;
   std::function<void(const QString&)> showMessage_;
