@@ -283,11 +283,11 @@ int main(int argc, char** argv) {
   Button(QStringLiteral("pgfwd"), QStringLiteral("Вперёд ►"), 90, 32, 10);
   Button(QStringLiteral("find"), QStringLiteral("Найти далее"), 160, 32, 11);
   // The documents' archive and font buttons under the path box, and the install screen's game
-  // buttons between "На главную" and "Музыка".
+  // buttons between "На главную" and "Музыка" (narrow, so their labels take two lines).
   Button(QStringLiteral("unarc"), QStringLiteral("Распаковать"), 160, 32, 11);
-  Button(QStringLiteral("fonts"), QStringLiteral("Установить шрифты"), 160, 32, 10);
-  Button(QStringLiteral("rungame"), QStringLiteral("Запустить игру"), 104, 40, 9);
-  Button(QStringLiteral("delgame"), QStringLiteral("Удалить игру"), 104, 40, 9);
+  Button(QStringLiteral("fonts"), QStringLiteral("Установить шрифты"), 160, 32, 9);
+  Button(QStringLiteral("rungame"), QStringLiteral("Запустить\nигру"), 104, 40, 9);
+  Button(QStringLiteral("delgame"), QStringLiteral("Удалить\nигру"), 104, 40, 9);
   SmallButton(QStringLiteral("min"), false);
   SmallButton(QStringLiteral("x"), true);
   Switch(QStringLiteral("sw"), false);
