@@ -104,7 +104,7 @@ void Switch(const QString& base, bool round) {
 }
 
 void Slide(int n, QColor color) {
-  QImage image(160, 160, QImage::Format_RGB32);
+  QImage image(160, 100, QImage::Format_RGB32);
   QPainter p(&image);
   p.fillRect(image.rect(), color);
   p.setPen(Qt::white);
@@ -253,11 +253,15 @@ int main(int argc, char** argv) {
   }
   Save(Background(QStringLiteral("Диск-меню «Пример»"), QColor(20, 40, 90), QColor(10, 90, 120)),
        QStringLiteral("pics/bg1.bmp"));
-  Save(Background(QStringLiteral("Установка программ"), QColor(60, 30, 90), QColor(20, 20, 60)),
-       QStringLiteral("pics/bg2.bmp"));
+  {
+    QImage install =
+        Background(QStringLiteral("Установка программ"), QColor(60, 30, 90), QColor(20, 20, 60));
+    Caption(install, QRect(40, 102, 200, 16), QStringLiteral("Папка для установки"), 8);
+    Save(install, QStringLiteral("pics/bg2.bmp"));
+  }
   {
     QImage docs = Background(QStringLiteral("Документы"), QColor(20, 80, 50), QColor(10, 40, 30));
-    Caption(docs, QRect(40, 164, 170, 16), QStringLiteral("Папка для копирования"), 8);
+    Caption(docs, QRect(40, 164, 170, 16), QStringLiteral("Папка для файлов"), 8);
     Caption(docs, QRect(256, 432, 100, 32), QStringLiteral("Оглавление"));
     Caption(docs, QRect(396, 432, 80, 32), QStringLiteral("Таблицы"));
     Caption(docs, QRect(516, 432, 100, 32), QStringLiteral("Текст"));
@@ -278,6 +282,12 @@ int main(int argc, char** argv) {
   Button(QStringLiteral("pgback"), QStringLiteral("◄ Назад"), 90, 32, 10);
   Button(QStringLiteral("pgfwd"), QStringLiteral("Вперёд ►"), 90, 32, 10);
   Button(QStringLiteral("find"), QStringLiteral("Найти далее"), 160, 32, 11);
+  // The documents' archive and font buttons under the path box, and the install screen's game
+  // buttons between "На главную" and "Музыка" (narrow, so their labels take two lines).
+  Button(QStringLiteral("unarc"), QStringLiteral("Распаковать"), 160, 32, 11);
+  Button(QStringLiteral("fonts"), QStringLiteral("Установить шрифты"), 160, 32, 9);
+  Button(QStringLiteral("rungame"), QStringLiteral("Запустить\nигру"), 104, 40, 9);
+  Button(QStringLiteral("delgame"), QStringLiteral("Удалить\nигру"), 104, 40, 9);
   SmallButton(QStringLiteral("min"), false);
   SmallButton(QStringLiteral("x"), true);
   Switch(QStringLiteral("sw"), false);

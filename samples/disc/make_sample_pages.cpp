@@ -1,6 +1,7 @@
 // Lays the sample disc's files out beside the program. Pages and text files are kept in the
 // repository as UTF-8, so that they can be read and reviewed; a disc of this kind carries them in
-// windows-1251, so they are converted on the way. Every other file is copied byte for byte.
+// windows-1251, so they are converted on the way. Every other file is copied byte for byte, with
+// its permissions, so that a script on the disc stays executable.
 //
 // usage: make_sample_pages SOURCE_DIR OUTPUT_DIR
 // A page holding a character that windows-1251 cannot write stops the build with its name.
@@ -82,8 +83,13 @@ int main(int argc, char** argv) {
       }
       data = QByteArray::fromStdString(*converted);
     }
-    if (!Write(output + QLatin1Char('/') + source.relativeFilePath(info.filePath()), data))
+    const QString target = output + QLatin1Char('/') + source.relativeFilePath(info.filePath());
+    if (!Write(target, data)) return 1;
+    // Kept writable for the owner, so that the next build can write the file again.
+    if (!QFile::setPermissions(target, info.permissions() | QFile::ReadOwner | QFile::WriteOwner)) {
+      std::fprintf(stderr, "cannot set the permissions of %s\n", qPrintable(target));
       return 1;
+    }
   }
   return 0;
 }
