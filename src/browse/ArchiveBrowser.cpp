@@ -165,6 +165,11 @@ struct TUnRar::Impl {
 };
 
 void TUnRar::Impl::ListArchive(const QString& archive, const QString& originPage) {
+  // The archive library is loaded with the first listing; when it cannot be loaded (twice), the
+  // request ends without a word and the next one tries again.
+  RarLibrary* library = LoadRarLibrary();
+  if (!library) library = LoadRarLibrary();
+  if (!library) return;
   // Listings stay in the private temporary folder; without one nothing is listed.
   if (!EnsureTempDir(paths.TempDir)) return;
   const QString temp = TempDir();
@@ -181,7 +186,7 @@ void TUnRar::Impl::ListArchive(const QString& archive, const QString& originPage
       originPages.push_back(originPage);
 
     int openResult = kRarSuccess;
-    std::unique_ptr<TRarArchive> opened = TRarArchive::Open(archive, RarOpenMode::List, openResult);
+    std::unique_ptr<TRarArchive> opened = library->Open(archive, RarOpenMode::List, openResult);
     if (!opened) {
       ReportOpenError(openResult == kRarSuccess ? kRarOpen : openResult, archive);
       return;
@@ -224,9 +229,11 @@ void TUnRar::Impl::Extract(bool usePathBox, bool flat) {
     if (target.isEmpty()) target = QDir::currentPath() + QLatin1Char('/');
     if (!target.endsWith(QLatin1Char('/'))) target += QLatin1Char('/');
   }
+  RarLibrary* library = LoadRarLibrary();
+  if (!library) return;
   int openResult = kRarSuccess;
   std::unique_ptr<TRarArchive> opened =
-      TRarArchive::Open(archiveFile, RarOpenMode::Extract, openResult);
+      library->Open(archiveFile, RarOpenMode::Extract, openResult);
   if (!opened) {
     ReportOpenError(openResult == kRarSuccess ? kRarOpen : openResult, archiveFile);
     return;

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-struct archive;
-struct archive_entry;
+#include <QtPlugin>
+
 
 namespace discmenu {
 
@@ -47,46 +47,37 @@ struct RarHeaderData {
 // reading goes on to the named volume (answer 1 to go on).
 using RarVolumeRequest = std::function<int(const QString& volume, int mode)>;
 
-// The volumes of a set, from the one given on: "name.partN.rar" numbered on, or "name.rar"
-// followed by "name.r00", "name.r01", ...; found without regard to case. `missing` receives the
-// name of the volume that should follow the last one found when that one says more follow.
-QStringList FindRarVolumes(const QString& first, QString* missing);
 
-// One open archive.
+// One open archive. The implementation lives in the archive library module.
 class TRarArchive {
  public:
-  // Opens `archive` (a native path); openResult receives 0 or an error code, and nothing is
-  // returned on an error. An archive whose headers are encrypted does not open.
-  static std::unique_ptr<TRarArchive> Open(const QString& archive, RarOpenMode mode,
-                                           int& openResult);
   // Closes the archive.
-  ~TRarArchive();
-  TRarArchive(const TRarArchive&) = delete;
-  TRarArchive& operator=(const TRarArchive&) = delete;
-
+  virtual ~TRarArchive() = default;
   // 0 when a header was read, 10 at the end, 12 when a header is broken.
-  int ReadHeader(RarHeaderData& header);
+  virtual int ReadHeader(RarHeaderData& header) = 0;
   // The entry read last: skipped, or unpacked below destFolder (native) under its own path.
   // An entry whose name or link would reach outside destFolder is not written (16).
-  int ProcessFile(RarOperation operation, const QString& destFolder);
-  void SetVolumeRequest(RarVolumeRequest request);
-
- private:
-  TRarArchive(::archive* reader, RarOpenMode mode, QString missingVolume);
-  // Asks for the missing volume once; true when there is one.
-  bool AskMissingVolume();
-  int Extract(const QString& destFolder);
-
-  ::archive* reader_;
-  ::archive* writer_ = nullptr;
-  ::archive_entry* entry_ = nullptr;
-  RarOpenMode mode_;
-  QString missingVolume_;
-  bool volumeAsked_ = false;
-  // A first header read while opening, handed out by the first ReadHeader.
-  int pendingResult_ = -1;
-  bool failed_ = false;
-  RarVolumeRequest volumeRequest_;
+  virtual int ProcessFile(RarOperation operation, const QString& destFolder) = 0;
+  virtual void SetVolumeRequest(RarVolumeRequest request) = 0;
 };
 
+// The archive library: a module of its own (discmenu-archive.so, beside the program) that the
+// archive browser loads when the first archive is listed, so the program neither links nor loads
+// libarchive and its compressors at start-up.
+class RarLibrary {
+ public:
+  virtual ~RarLibrary() = default;
+  // Opens `archive` (a native path); openResult receives 0 or an error code, and nothing is
+  // returned on an error. An archive whose headers are encrypted does not open.
+  virtual std::unique_ptr<TRarArchive> Open(const QString& archive, RarOpenMode mode,
+                                            int& openResult) = 0;
+};
+
+// The library, loaded from its module on the first call that finds it; null when the module
+// cannot be loaded (a later call tries again). Needs the application object.
+RarLibrary* LoadRarLibrary();
+
 }  // namespace discmenu
+
+#define DISCMENU_RAR_LIBRARY_IID "discmenu.RarLibrary/1"
+Q_DECLARE_INTERFACE(discmenu::RarLibrary, DISCMENU_RAR_LIBRARY_IID)
