@@ -134,7 +134,8 @@ void TLinkHandler::HandleLinkClick(TFrameViewer& sender, const QString& link, bo
     case LinkAction::ViewerFollows:
       break;
     case LinkAction::ShowInArchive:
-      host_.ShowPage(decision.file);
+      // The entry was just unpacked under its own name, capitals included.
+      host_.ShowPage(actual());
       break;
     case LinkAction::SaveZip: {
       const QString source = actual();

@@ -331,11 +331,8 @@ class ArchivesSetupTest(MenuTestCase):
             data = f.read()
         return folder, data
 
-    # FAULT: a click on a row of a listing never reaches the menu's link handler: the engine
-    # follows the folder rows by itself (so browsing works), but a file row, whose file does not
-    # exist until it is unpacked, does nothing: nothing is unpacked and no page is shown. Links
-    # in the frames of a frame set on the disc do reach the handler.
-    @unittest.expectedFailure
+    # A click on a file row of a listing unpacks the archive into the listing's folder and shows
+    # the file.
     def test_a_listed_file_is_unpacked_into_the_listing_folder_and_opened(self):
         folder, data = self.open_listed_file("test.txt")
         self.assertEqual(len(data), 20)
@@ -343,10 +340,8 @@ class ArchivesSetupTest(MenuTestCase):
         self.assertTrue(os.path.isdir(os.path.join(folder, "testemptydir")))
         self.assertEqual(self.dialogs(), [])
 
-    # FAULT: as above, the click does not reach the link handler. Besides, the handler shows an
-    # unpacked file under the link's lower-cased name, which names no file on a case-sensitive
-    # file system when the name has capitals.
-    @unittest.expectedFailure
+    # The unpacked file is shown under its own name, capitals included (on this system names are
+    # told apart by case).
     def test_a_listed_file_with_capitals_in_its_name_is_opened(self):
         _, data = self.open_listed_file("LibarchiveAddingTest.html")
         self.assertEqual(len(data), 20111)

@@ -228,9 +228,12 @@ TEST(ArchiveListing, TemplatesFillTheFirstPlaceholderOfTheTemplateOnly) {
   for (const auto& c : cases) EXPECT_EQ(FillTemplate(c.pattern, c.values), c.filled) << c.pattern;
 }
 
+// The frame set page declares its charset like the folder pages: without it the engine guessed
+// another code page for the Cyrillic title.
 TEST(ArchiveListing, FramesetPageEscapesTheArchiveName) {
   EXPECT_EQ(FramesetPageText("/disc/filename <1>.rar", "as_00.htm"),
-            W("<html> <head> <title>Содержимое архива: /disc/filename &lt;1&gt;.rar</title> "
+            W("<html> <head> <meta http-equiv=\"Content-Type\" content=\"text/html; "
+              "charset=windows-1251\"> <title>Содержимое архива: /disc/filename &lt;1&gt;.rar</title> "
               "</head> <frameset rows=\"50,*\" frameborder=0> <frame src=\"as_bar.htm\" "
               "name=\"Top\"> <frame src=\"as_00.htm\" name=\"Bot\"> </frameset> </head> "
               "</html>\r\n"));

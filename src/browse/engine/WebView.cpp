@@ -143,8 +143,9 @@ bool WebView::FindText(const QString& text, bool matchCase) {
 void WebView::Copy() { page_->triggerAction(QWebEnginePage::Copy); }
 
 void WebView::MarkVisited(const QStringList& files) {
-  script_.visited = files;
-  UpdateScript();
+  // The documents on view are marked now, each new one when it reports itself (the viewer calls
+  // this again then). The page's script is not replaced for it: a script collection changed while
+  // a page loads is not injected into that page's frames.
   page_->runJavaScript(MarkVisitedCall(files), QWebEngineScript::ApplicationWorld);
 }
 

@@ -13,7 +13,8 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 constexpr std::string_view kFrameset =
-    "<html> <head> <title>archivename</title> </head> <frameset rows=\"50,*\" frameborder=0> "
+    "<html> <head> <meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"> "
+    "<title>archivename</title> </head> <frameset rows=\"50,*\" frameborder=0> "
     "<frame src=\"as_bar.htm\" name=\"Top\"> <frame src=\"filename\" name=\"Bot\"> </frameset> "
     "</head> </html>";
 constexpr std::string_view kPageHead =
