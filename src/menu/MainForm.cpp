@@ -5,7 +5,9 @@
 #include "core/platform/TextCodec.h"
 #include "core/platform/Trace.h"
 #include "core/startup/StartClipRule.h"
+#include "dialogs/AboutBox.h"
 #include "dialogs/CoolDialog.h"
+#include "dialogs/Effect.h"
 #include "dialogs/ShrinkAnimation.h"
 #include "dialogs/Transitions.h"
 #include "media/StartClip.h"
@@ -356,7 +358,8 @@ void TMainForm::FormMouseMove(int x, int y) {
 void TMainForm::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers shift, int x, int y) {
   const ShiftState shiftState =
       shift.testFlag(Qt::ShiftModifier) ? ShiftState::Down : ShiftState::Up;
-  if (states_.MouseDown(shiftState, x, y) || EffectRunning) return;
+  // While a window effect plays a press on the background does not drag.
+  if (states_.MouseDown(shiftState, x, y) || EffectRunning()) return;
   // Nothing was hit: the background drags the window.
   QWindow* handle = windowHandle();
   if (handle && handle->startSystemMove()) return;

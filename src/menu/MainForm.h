@@ -31,6 +31,7 @@ namespace discmenu {
 class TMainForm;
 class TStartClip;
 class TCoolDialog;
+class TAboutBox;
 
 // What a component factory gets to build its component from.
 struct TComponentContext {
@@ -76,8 +77,6 @@ class TMainForm : public QWidget,
 
   // The opening transition waits for the window's first paint.
   bool TransitionPending = false;
-  // Set by the window effects while one plays: a press on the background then does not drag.
-  bool EffectRunning = false;
 
   // Show step: the opening transition (when Animation is on) and the music.
   void ShowMainWindow();
@@ -152,6 +151,7 @@ class TMainForm : public QWidget,
   void Minimize() override;
   void Exit() override;
   void Help() override;
+  void About() override;
   void StartBackgroundMusic() override;
   void StopBackgroundMusic(MusicStop stop) override;
   // Screen host.
@@ -188,6 +188,7 @@ class TMainForm : public QWidget,
   std::unique_ptr<TBackgroundMusic> music_;
   TStartClip* startClip_ = nullptr;  // a child window, when the menu opens with its clip
   std::unique_ptr<TCoolDialog> dialog_;
+  std::unique_ptr<TAboutBox> about_;  // made by the first "about" command
   TComponentSet components_;
   QPixmap ScreenBitmap;
   bool showHints_ = false;

@@ -4,6 +4,7 @@
 #include "menu/MainForm.h"
 
 #include "core/platform/Trace.h"
+#include "dialogs/AboutBox.h"
 #include "dialogs/CoolDialog.h"
 #include "menu/HelpWindowLink.h"
 #include "platform/Busy.h"
@@ -44,6 +45,13 @@ void TMainForm::RunFile(const std::string& file, const std::string& parameters) 
 void TMainForm::Minimize() { showMinimized(); }
 
 void TMainForm::Exit() { QCoreApplication::quit(); }
+
+void TMainForm::About() {
+  // Made once, modeless; shown again (or brought forward) by every later "about".
+  if (!about_) about_ = std::make_unique<TAboutBox>(menu_->Paths, Settings(), this);
+  qCDebug(lcTrace) << "about";
+  about_->Show();
+}
 
 void TMainForm::Help() {
   helpRequested_ = true;
