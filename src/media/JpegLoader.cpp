@@ -39,8 +39,9 @@ void EmitMessage(j_common_ptr cinfo, int level) {
 
 void OutputMessage(j_common_ptr) {}
 
-// Everything after setjmp lives here or in this struct: a longjmp out of the library must not
-// skip the destructor of a C++ object, so Decode keeps none of its own.
+// Everything the decoding changes after setjmp lives in this struct, which DecodeJpeg keeps on
+// the heap: a longjmp out of the library must not skip the destructor of a C++ object, so Decode
+// keeps none of its own.
 struct Decoder {
   jpeg_decompress_struct cinfo;
   ErrorManager error;
