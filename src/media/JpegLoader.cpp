@@ -1,14 +1,21 @@
 #include "media/JpegLoader.h"
 
-#include <jerror.h>
-#include <jpeglib.h>
-
+// jpeglib.h uses FILE and size_t without declaring them: the C library's headers go first.
+// clang-format off
 #include <QImageReader>
 #include <QtEndian>
+
 #include <csetjmp>
 #include <cstddef>
-#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+
+#include <sys/mman.h>
+
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
 
 #include "core/platform/Paths.h"
 
@@ -53,6 +60,22 @@ struct Decoder {
 // library writes 0xff into the unused byte.
 constexpr J_COLOR_SPACE kRgb32Space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
+// An RGB32 picture. A large one gets memory the kernel may back with huge pages: a fresh buffer
+// of tens of megabytes otherwise costs thousands of page faults on first write, which for a large
+// photo took nearly as long as decoding it.
+QImage PictureBuffer(int width, int height) {
+  constexpr std::size_t kHugePage = std::size_t(2) << 20;
+  const auto stride = static_cast<std::size_t>(width) * 4;
+  const std::size_t bytes = stride * static_cast<std::size_t>(height);
+  if (bytes < 2 * kHugePage) return QImage(width, height, QImage::Format_RGB32);
+  void* pixels = std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+  if (!pixels) return {};
+  ::madvise(pixels, bytes, MADV_HUGEPAGE);  // a hint; without huge pages nothing changes
+  return QImage(
+      static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(stride),
+      QImage::Format_RGB32, [](void* p) { std::free(p); }, pixels);
+}
+
 bool Decode(Decoder& d, const QByteArray& data) {
   jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                static_cast<unsigned long>(data.size()));
@@ -66,7 +89,7 @@ bool Decode(Decoder& d, const QByteArray& data) {
   const qint64 bytes = qint64(d.cinfo.image_width) * d.cinfo.image_height * 4;
   if (bytes > qint64(QImageReader::allocationLimit()) * 1024 * 1024) return false;
   jpeg_start_decompress(&d.cinfo);
-  d.image = QImage(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB32);
+  d.image = PictureBuffer(int(d.cinfo.output_width), int(d.cinfo.output_height));
   if (d.image.isNull()) return false;  // jpeg_destroy_decompress ends the decompression
   uchar* const bits = d.image.bits();
   const qsizetype stride = d.image.bytesPerLine();

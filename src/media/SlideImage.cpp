@@ -9,7 +9,7 @@ namespace discmenu {
 TPictureBox::TPictureBox(QWidget* parent) : QWidget(parent) {}
 
 void TPictureBox::SetPicture(const QImage& picture) {
-  picture_ = QPixmap::fromImage(picture);
+  picture_ = picture;
   // The whole box: a smaller picture than the last one uncovers the window behind it.
   update();
 }
@@ -19,8 +19,7 @@ void TPictureBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // Truncating division, as the original placement did: a picture one pixel narrower or wider
   // than even sits half a pixel to the left rather than the right.
-  painter.drawPixmap((width() - picture_.width()) / 2, (height() - picture_.height()) / 2,
-                     picture_);
+  painter.drawImage((width() - picture_.width()) / 2, (height() - picture_.height()) / 2, picture_);
 }
 
 TSlideImage::TSlideImage(QWidget& window, const TDynamicImageArray& elements,

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -33,7 +32,9 @@ class TPictureBox : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QPixmap picture_;
+  // Held as decoded: on the raster paint engine drawing it costs the same as a pixmap, and a
+  // large picture is not copied once more.
+  QImage picture_;
 };
 
 class TSlideImage : public TWindowedScreenComponent, public TSlideCommands {

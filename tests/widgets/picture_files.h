@@ -2,15 +2,21 @@
 // Windows bitmaps written by Qt, and the real JPEGs of the shared fixtures.
 #pragma once
 
-#include <jpeglib.h>
-
+// jpeglib.h uses FILE and size_t without declaring them.
+// clang-format off
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QString>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#include <jpeglib.h>
+// clang-format on
 
 namespace discmenu::testing_support {
 

@@ -25,22 +25,32 @@ QImage DjpegReference(const QString& file) {
   return QImage::fromData(djpeg.readAllStandardOutput(), "PPM");
 }
 
-TEST(JpegLoaderTest, RealPicturesDecodeAsDjpegDecodesThem) {
+TEST(JpegLoaderTest, PicturesDecodeAsDjpegDecodesThem) {
   ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty())
       << "djpeg (libjpeg-turbo-progs) is needed as the reference";
-  for (const char* name : {"testorig.jpg", "testimgint.jpg"}) {
-    const QString file = ImageFixture(name);
+  // Besides the real pictures, one large enough for the buffer of a large picture.
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  QImage large(1500, 1000, QImage::Format_RGB32);
+  for (int y = 0; y < large.height(); ++y)
+    for (int x = 0; x < large.width(); ++x)
+      large.setPixel(x, y, qRgb(x % 256, y % 256, (x ^ y) % 256));
+  const QString largeFile = temp.path() + "/large.jpg";
+  ASSERT_TRUE(WriteJpeg(largeFile, large));
+  for (const QString& file :
+       {ImageFixture("testorig.jpg"), ImageFixture("testimgint.jpg"), largeFile}) {
+    SCOPED_TRACE(file.toStdString());
     const QImage reference = DjpegReference(file);
-    ASSERT_FALSE(reference.isNull()) << name;
+    ASSERT_FALSE(reference.isNull());
     const QImage decoded = DecodeJpeg(ReadAll(file));
-    ASSERT_EQ(decoded.size(), QSize(227, 149)) << name;
+    ASSERT_EQ(decoded.size(), file == largeFile ? QSize(1500, 1000) : QSize(227, 149));
     ASSERT_EQ(decoded.format(), QImage::Format_RGB32);
-    EXPECT_EQ(decoded, reference.convertToFormat(QImage::Format_RGB32)) << name;
+    EXPECT_EQ(decoded, reference.convertToFormat(QImage::Format_RGB32));
     // RGB32 wants its unused byte at 0xff: painting and conversions may read it.
     for (int y = 0; y < decoded.height(); ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(decoded.constScanLine(y));
       for (int x = 0; x < decoded.width(); ++x)
-        ASSERT_EQ(qAlpha(line[x]), 255) << name << " at " << x << "," << y;
+        ASSERT_EQ(qAlpha(line[x]), 255) << "at " << x << "," << y;
     }
   }
 }
