@@ -17,8 +17,8 @@ void TPictureBox::SetPicture(const QImage& picture) {
 void TPictureBox::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
-  // Truncating division, as the original placement did: a picture one pixel narrower or wider
-  // than even sits half a pixel to the left rather than the right.
+  // Truncating division: an odd pixel left over goes to the right, as a wider gap when the picture
+  // is smaller than the box and as one more column or row cut off when it is larger.
   painter.drawImage((width() - picture_.width()) / 2, (height() - picture_.height()) / 2, picture_);
 }
 
