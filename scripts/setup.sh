@@ -17,6 +17,8 @@ PACKAGES=(
   libarchive-dev libjpeg62-turbo-dev libsqlite3-dev libxcb1-dev
   # bsdtar: the archive listing benchmark's reference
   libarchive-tools
+  # djpeg: the JPEG loader benchmark's reference
+  libjpeg-turbo-progs
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xdotool imagemagick openbox x11-utils python3 fonts-dejavu-core

@@ -27,7 +27,8 @@ class RecordingTarget : public TCommandTarget,
                         public THtmlCommands,
                         public TSearchCommands,
                         public TGameCommands,
-                        public TFontCommands {
+                        public TFontCommands,
+                        public TSlideCommands {
  public:
   explicit RecordingTarget(TSettings& settings) : settings_(settings) {}
 
@@ -124,6 +125,7 @@ class DispatcherTest : public ::testing::Test {
     dispatcher_.SetTextSearch(&target_);
     dispatcher_.SetGames(&target_);
     dispatcher_.SetFontInstaller(&target_);
+    dispatcher_.SetSlideShow(&target_);
   }
 
   std::vector<std::string> Run(const std::string& command, const std::string& sound = "",
@@ -160,8 +162,9 @@ TEST_F(DispatcherTest, ComponentCommandsDoNothingWithoutTheirComponents) {
   dispatcher_.SetTextSearch(nullptr);
   dispatcher_.SetGames(nullptr);
   dispatcher_.SetFontInstaller(nullptr);
+  dispatcher_.SetSlideShow(nullptr);
   for (const char* command : {"back", "forward", "html=1=a.htm", "findnext1", "unarc",
-                              "installfonts", "rungame=a=b", "delgame=b"})
+                              "installfonts", "rungame=a=b", "delgame=b", "nextpic", "prevpic"})
     EXPECT_TRUE(Run(command).empty()) << command;
 }
 

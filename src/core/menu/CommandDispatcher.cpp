@@ -97,10 +97,10 @@ void TCommandDispatcher::RunCommand(const std::string& command, const std::strin
         player_->PlayClip(FirstArgument(command, driveRoot_), SecondArgument(command, driveRoot_));
       break;
     case CommandTest::NextPic:
-      target_.NextPicture();
+      if (slides_) slides_->NextPicture();
       break;
     case CommandTest::PrevPic:
-      target_.PreviousPicture();
+      if (slides_) slides_->PreviousPicture();
       break;
     case CommandTest::InstallFonts:
       if (fonts_) fonts_->InstallFonts();

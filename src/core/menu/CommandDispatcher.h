@@ -43,8 +43,6 @@ class TCommandTarget {
   virtual void About() {}
   virtual void EnterStandardWindow() {}
   virtual void ShowOptions() {}
-  virtual void NextPicture() {}
-  virtual void PreviousPicture() {}
 };
 
 // The music player's commands. The player registers itself with the dispatcher when it is
@@ -101,6 +99,15 @@ class TSearchCommands {
   virtual void FindNext(int box) = 0;
 };
 
+// "nextpic" and "prevpic", registered by the slide show: a step through the current picture
+// box's folder, whatever the slide show settings say.
+class TSlideCommands {
+ public:
+  virtual ~TSlideCommands() = default;
+  virtual void NextPicture() = 0;
+  virtual void PreviousPicture() = 0;
+};
+
 // Whether a command's click sound may play.
 enum class ClickSound { Play, Silent };
 
@@ -129,6 +136,7 @@ class TCommandDispatcher {
   void SetTextSearch(TSearchCommands* search) { textSearch_ = search; }
   void SetGames(TGameCommands* games) { games_ = games; }
   void SetFontInstaller(TFontCommands* fonts) { fonts_ = fonts; }
+  void SetSlideShow(TSlideCommands* slides) { slides_ = slides; }
 
  private:
   void ToggleBackgroundMusic();
@@ -147,6 +155,7 @@ class TCommandDispatcher {
   TSearchCommands* textSearch_ = nullptr;
   TGameCommands* games_ = nullptr;
   TFontCommands* fonts_ = nullptr;
+  TSlideCommands* slides_ = nullptr;
 };
 
 }  // namespace discmenu
