@@ -7,6 +7,7 @@
 #include "browse/LinkHandler.h"
 #include "core/platform/TextCodec.h"
 #include "dialogs/CoolDialog.h"
+#include "media/SlideImage.h"
 #include "media/TSound.h"
 #include "menu/MainForm.h"
 #include "setup/Games.h"
@@ -225,6 +226,16 @@ TComponentFactories DefaultComponentFactories() {
         context.reportPointer, window.Screens().CurrentScreen);
     dispatcher.SetTextSearch(search.get());
     return search;
+  };
+  factories[static_cast<std::size_t>(ComponentKind::SlideShow)] =
+      [](const TComponentContext& context) -> std::unique_ptr<TScreenComponent> {
+    if (context.elements.Image.empty()) return nullptr;
+    TMainForm& window = context.window;
+    auto slides = std::make_unique<TSlideImage>(
+        window, context.elements.Image, context.paths, context.settings, context.reportPointer,
+        window.Screens().CurrentScreen, [&window] { return window.TransitionPending; });
+    context.dispatcher.SetSlideShow(slides.get());
+    return slides;
   };
   // The music player always exists, with a clip panel for each clip element.
   factories[static_cast<std::size_t>(ComponentKind::Player)] = [](const TComponentContext& context) {
