@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -52,9 +53,12 @@ inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 2000
   const QDeadlineTimer deadline(milliseconds);
   while (!done()) {
     if (deadline.hasExpired()) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
+    // Not a nested event loop: once a test has asked the application to quit, a new event loop
+    // returns at once and nothing would be handled while waiting.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(10);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
