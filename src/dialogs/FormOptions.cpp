@@ -106,8 +106,8 @@ void TFormOptions::BuildPlayerTab(QGroupBox* frame) {
   autoStartPlayer_ =
       MakeCheckBox(frame, "CheckBoxAutoStartPlayer", "Автозапуск проигрывателя", {16, 28, 161, 17});
   autoStartPlayer_->setChecked(true);
-  playingCyclic_ = MakeCheckBox(frame, "CheckBoxPlayingCyclic", "Играть по замкнутому циклу",
-                                {16, 60, 169, 17});
+  playingCyclic_ =
+      MakeCheckBox(frame, "CheckBoxPlayingCyclic", "Играть по замкнутому циклу", {16, 60, 169, 17});
   playingCyclic_->setChecked(true);
 
   auto* divider = new QFrame(frame);
@@ -115,9 +115,8 @@ void TFormOptions::BuildPlayerTab(QGroupBox* frame) {
   divider->setFrameShadow(QFrame::Sunken);
   divider->setGeometry(191, 8, 2, kFrameRect.height() - 16);
 
-  static constexpr const char* kCaptions[] = {"Название 1-го списка песен:",
-                                              "Название 2-го списка песен:",
-                                              "Название 3-го списка песен:"};
+  static constexpr const char* kCaptions[] = {
+      "Название 1-го списка песен:", "Название 2-го списка песен:", "Название 3-го списка песен:"};
   for (std::size_t i = 0; i < names_.size(); ++i) {
     const int top = 16 + 52 * static_cast<int>(i);
     auto* label = new QLabel(QString::fromUtf8(kCaptions[i]), frame);
@@ -246,8 +245,8 @@ TOptionsValues TFormOptions::Shown() const {
 
 void TFormOptions::accept() {
   QDialog::accept();
-  const TSettingsChanges changes = StoreChangedSettings(
-      settings_, Shown(), state_.PlayerPresent, state_.PicturesPresent, store_, menuTitle_);
+  const TSettingsChanges changes = StoreChangedSettings(settings_, Shown(), state_.PlayerPresent,
+                                                        state_.PicturesPresent, store_, menuTitle_);
   if (changes.Animation && ApplyAnimation && !ApplyAnimation(settings_.Animation)) {
     settings_.Animation = false;
     DisableAnimation();

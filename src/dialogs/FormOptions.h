@@ -7,7 +7,6 @@
 
 #include <QDialog>
 #include <QString>
-
 #include <functional>
 #include <string>
 

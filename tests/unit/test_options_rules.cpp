@@ -19,9 +19,9 @@ TEST(SecondsLabelTest, TakesTheRussianPluralOfItsNumber) {
     const char* label;
   };
   const Case cases[] = {
-      {1, "1 секунда"},    {2, "2 секунды"},    {4, "4 секунды"},    {5, "5 секунд"},
-      {10, "10 секунд"},   {11, "11 секунд"},   {12, "12 секунд"},   {14, "14 секунд"},
-      {21, "21 секунда"},  {22, "22 секунды"},  {25, "25 секунд"},   {111, "111 секунд"},
+      {1, "1 секунда"},    {2, "2 секунды"},     {4, "4 секунды"},  {5, "5 секунд"},
+      {10, "10 секунд"},   {11, "11 секунд"},    {12, "12 секунд"}, {14, "14 секунд"},
+      {21, "21 секунда"},  {22, "22 секунды"},   {25, "25 секунд"}, {111, "111 секунд"},
       {112, "112 секунд"}, {101, "101 секунда"}, {0, "0 секунд"},
   };
   for (const Case& c : cases)
@@ -77,8 +77,11 @@ TEST(OptionsStartStateTest, OffersWhatTheMenuHas) {
   const Case cases[] = {
       {"nothing named", "", {{button(""), button("no")}}, false, false},
       {"\"no\" clip", "no", {}, false, false},
-      {"clip, sound on a later screen", "intro.avi", {{button("no")}, {}, {button("c.wav")}},
-       true, true},
+      {"clip, sound on a later screen",
+       "intro.avi",
+       {{button("no")}, {}, {button("c.wav")}},
+       true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

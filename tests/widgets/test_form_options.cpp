@@ -173,12 +173,10 @@ TEST_F(FormOptionsTest, OkWritesTheChangedValuesAndAppliesThem) {
   Ok();
 
   EXPECT_FALSE(dialog_->isVisible());
-  const Stored expected = {{"Clip", RegValue::FromDword(1)},
-                           {"Wav", RegValue::FromDword(1)},
-                           {"Animation", RegValue::FromDword(1)},
-                           {"Hint", RegValue::FromDword(0)},
-                           {"SlideShowTime", RegValue::FromDword(7)},
-                           {"NamePlayList3", RegValue::FromString("Джаз")}};
+  const Stored expected = {
+      {"Clip", RegValue::FromDword(1)},          {"Wav", RegValue::FromDword(1)},
+      {"Animation", RegValue::FromDword(1)},     {"Hint", RegValue::FromDword(0)},
+      {"SlideShowTime", RegValue::FromDword(7)}, {"NamePlayList3", RegValue::FromString("Джаз")}};
   EXPECT_EQ(Values(), expected);
   EXPECT_EQ(calls_, (std::vector<std::string>{"hints off", "name 3 Джаз", "slides"}));
   EXPECT_FALSE(settings_.Hint);
@@ -204,7 +202,8 @@ TEST_F(FormOptionsTest, AnimationThatCannotRunIsSwitchedOffAndItsBoxDisabled) {
 TEST_F(FormOptionsTest, CancelForgetsTheChangesAndWritesNothing) {
   using Close = std::function<void(TFormOptions&)>;
   const std::pair<const char*, Close> closes[] = {
-      {"button", [this](TFormOptions&) {
+      {"button",
+       [this](TFormOptions&) {
          QTest::mouseClick(Control<QPushButton>("ButtonCancel"), Qt::LeftButton);
        }},
       {"Esc", [](TFormOptions& d) { QTest::keyClick(&d, Qt::Key_Escape); }},

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-
 namespace discmenu {
 
 namespace {
@@ -54,10 +53,11 @@ TOptionsStartState OptionsStartState(const TLoadedSettings& loaded,
                                      const std::vector<TDynamicBtnArray>& buttonsByScreen) {
   TOptionsStartState state;
   state.ClipEnabled = Names(startClipFile);
-  state.WavEnabled = std::any_of(buttonsByScreen.begin(), buttonsByScreen.end(), [](const auto& buttons) {
-    return std::any_of(buttons.begin(), buttons.end(),
-                       [](const RBtn& button) { return Names(button.wav); });
-  });
+  state.WavEnabled =
+      std::any_of(buttonsByScreen.begin(), buttonsByScreen.end(), [](const auto& buttons) {
+        return std::any_of(buttons.begin(), buttons.end(),
+                           [](const RBtn& button) { return Names(button.wav); });
+      });
   state.PlayerPresent = loaded.PlayerPresent;
   state.PicturesPresent = loaded.PicturesPresent;
   return state;
@@ -104,7 +104,8 @@ TSettingsChanges StoreChangedSettings(TSettings& settings, const TOptionsValues&
   if (playerPresent) {
     changes.AutoStartPlayer =
         write.Bool("AutoStartPlayer", settings.AutoStartPlayer, shown.AutoStartPlayer);
-    changes.PlayingCyclic = write.Bool("PlayingCyclic", settings.PlayingCyclic, shown.PlayingCyclic);
+    changes.PlayingCyclic =
+        write.Bool("PlayingCyclic", settings.PlayingCyclic, shown.PlayingCyclic);
     const std::array<std::string*, 3> names = PlaylistNames(settings);
     for (std::size_t i = 0; i < names.size(); ++i)
       changes.NamePlayList[i] =
@@ -112,10 +113,8 @@ TSettingsChanges StoreChangedSettings(TSettings& settings, const TOptionsValues&
   }
   if (picturesPresent) {
     changes.RunSlideShow = write.Bool("RunSlideShow", settings.RunSlideShow, shown.RunSlideShow);
-    changes.SlideShowTime =
-        write.Int("SlideShowTime", settings.SlideShowTime, shown.SlideShowTime);
-    changes.ImageSequence =
-        write.Int("ImageSequence", settings.ImageSequence, shown.ImageSequence);
+    changes.SlideShowTime = write.Int("SlideShowTime", settings.SlideShowTime, shown.SlideShowTime);
+    changes.ImageSequence = write.Int("ImageSequence", settings.ImageSequence, shown.ImageSequence);
   }
   return changes;
 }

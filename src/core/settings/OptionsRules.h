@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <string>
@@ -37,8 +36,8 @@ struct TOptionsValues {
 
 // Which parts of the dialog the menu offers; fixed once the menu is built.
 struct TOptionsStartState {
-  bool ClipEnabled = false;  // the menu has a start clip to switch off
-  bool WavEnabled = false;   // some button makes a click sound
+  bool ClipEnabled = false;      // the menu has a start clip to switch off
+  bool WavEnabled = false;       // some button makes a click sound
   bool PlayerPresent = false;    // the menu has a music player: its tab shows, OK handles it
   bool PicturesPresent = false;  // the menu has a slide show: likewise
 };
