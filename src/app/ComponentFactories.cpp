@@ -260,7 +260,8 @@ std::unique_ptr<TFormOptions> MakeOptionsDialog(TMainForm& window) {
   // An animation shown before the dialog existed found no imaging library.
   if (ImagingLibraryLoadAttempts() > 0 && !ImagingLibraryLoaded()) options->DisableAnimation();
   options->ApplySlides = [&window] {
-    if (auto* slides = dynamic_cast<TSlideImage*>(window.Components().Get(ComponentKind::SlideShow)))
+    if (auto* slides =
+            dynamic_cast<TSlideImage*>(window.Components().Get(ComponentKind::SlideShow)))
       slides->ApplySettings();
   };
   // SetPlaylistName stays unset until the captions component exists to show the names.
