@@ -6,7 +6,10 @@
 #include "browse/HtmlFrame.h"
 #include "browse/LinkHandler.h"
 #include "core/platform/TextCodec.h"
+#include "core/settings/OptionsRules.h"
 #include "dialogs/CoolDialog.h"
+#include "dialogs/FormOptions.h"
+#include "dialogs/Transitions.h"
 #include "media/SlideImage.h"
 #include "media/TSound.h"
 #include "menu/MainForm.h"
@@ -245,6 +248,24 @@ TComponentFactories DefaultComponentFactories() {
     return std::make_unique<TPlayerComponent>(std::move(sound));
   };
   return factories;
+}
+
+std::unique_ptr<TFormOptions> MakeOptionsDialog(TMainForm& window) {
+  const TStartedMenu& menu = window.Menu();
+  auto options =
+      std::make_unique<TFormOptions>(window.Settings(), *menu.Store, menu.MenuTitle, &window);
+  // The buttons have moved from the element lists to the screens.
+  options->ApplyStartState(OptionsStartState(menu.Settings, menu.Window.StartClipFile,
+                                             window.Screens().ButtonsByScreen));
+  // An animation shown before the dialog existed found no imaging library.
+  if (ImagingLibraryLoadAttempts() > 0 && !ImagingLibraryLoaded()) options->DisableAnimation();
+  options->ApplySlides = [&window] {
+    if (auto* slides =
+            dynamic_cast<TSlideImage*>(window.Components().Get(ComponentKind::SlideShow)))
+      slides->ApplySettings();
+  };
+  // SetPlaylistName stays unset until the captions component exists to show the names.
+  return options;
 }
 
 }  // namespace discmenu

@@ -8,6 +8,7 @@
 #include "dialogs/AboutBox.h"
 #include "dialogs/CoolDialog.h"
 #include "dialogs/Effect.h"
+#include "dialogs/FormOptions.h"
 #include "dialogs/ShrinkAnimation.h"
 #include "dialogs/Transitions.h"
 #include "media/StartClip.h"

@@ -32,6 +32,7 @@ class TMainForm;
 class TStartClip;
 class TCoolDialog;
 class TAboutBox;
+class TFormOptions;
 
 // What a component factory gets to build its component from.
 struct TComponentContext {
@@ -57,6 +58,9 @@ using TComponentFactories =
 
 // The factories of the components that exist (none yet for kinds still to come).
 TComponentFactories DefaultComponentFactories();
+// The settings dialog of the window's menu, with what the menu offers in it and wired to the
+// components that apply its changes (all but the hints, which the window applies itself).
+std::unique_ptr<TFormOptions> MakeOptionsDialog(TMainForm& window);
 
 class TMainForm : public QWidget,
                   private TElementSink,
@@ -152,6 +156,7 @@ class TMainForm : public QWidget,
   void Exit() override;
   void Help() override;
   void About() override;
+  void ShowOptions() override;
   void StartBackgroundMusic() override;
   void StopBackgroundMusic(MusicStop stop) override;
   // Screen host.
@@ -189,6 +194,7 @@ class TMainForm : public QWidget,
   TStartClip* startClip_ = nullptr;  // a child window, when the menu opens with its clip
   std::unique_ptr<TCoolDialog> dialog_;
   std::unique_ptr<TAboutBox> about_;  // made by the first "about" command
+  std::unique_ptr<TFormOptions> options_;  // made by the first "options" command or F9
   TComponentSet components_;
   QPixmap ScreenBitmap;
   bool showHints_ = false;

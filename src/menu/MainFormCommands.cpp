@@ -6,6 +6,7 @@
 #include "core/platform/Trace.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/CoolDialog.h"
+#include "dialogs/FormOptions.h"
 #include "menu/HelpWindowLink.h"
 #include "platform/Busy.h"
 #include "platform/ClickSound.h"
@@ -51,6 +52,19 @@ void TMainForm::About() {
   if (!about_) about_ = std::make_unique<TAboutBox>(menu_->Paths, Settings(), this);
   qCDebug(lcTrace) << "about";
   about_->Show();
+}
+
+void TMainForm::ShowOptions() {
+  // Made once, modeless; shown again (or brought forward) by every later "options" or F9.
+  if (!options_) {
+    options_ = MakeOptionsDialog(*this);
+    options_->ApplyHints = [this](bool show) {
+      showHints_ = show;
+      if (about_) about_->SetShowHints(show);
+      if (dialog_) dialog_->SetShowHints(show);
+    };
+  }
+  options_->Show();
 }
 
 void TMainForm::Help() {
