@@ -2,6 +2,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+
+#include <algorithm>
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
@@ -31,6 +33,10 @@ constexpr QRect kFrameRect(3, 3, 386, 182);
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, QRect rect) {
   auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
   box->setObjectName(QLatin1String(name));
+  // The captions were measured in a font this system may not have: a caption wider than its box
+  // in the font at hand widens the box (within the frame) instead of being cut off.
+  const int room = parent->width() - rect.left() - 8;
+  rect.setWidth(std::max(rect.width(), std::min(box->sizeHint().width(), room)));
   box->setGeometry(rect);
   return box;
 }
