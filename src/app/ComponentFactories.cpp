@@ -10,6 +10,7 @@
 #include "media/SlideImage.h"
 #include "media/TSound.h"
 #include "menu/MainForm.h"
+#include "menu/TextMsg.h"
 #include "setup/Games.h"
 #include "setup/NavFont.h"
 #include "setup/PathInputBox.h"
@@ -236,6 +237,14 @@ TComponentFactories DefaultComponentFactories() {
         window.Screens().CurrentScreen, [&window] { return window.TransitionPending; });
     context.dispatcher.SetSlideShow(slides.get());
     return slides;
+  };
+  factories[static_cast<std::size_t>(ComponentKind::Texts)] =
+      [](const TComponentContext& context) -> std::unique_ptr<TScreenComponent> {
+    if (context.elements.Text.empty()) return nullptr;
+    TMainForm& window = context.window;
+    return std::make_unique<TTextMsg>(context.elements.Text, context.settings, window.Screens(),
+                                      context.pictures, context.screenBitmap,
+                                      [&window] { window.FormPaint(); });
   };
   // The music player always exists, with a clip panel for each clip element.
   factories[static_cast<std::size_t>(ComponentKind::Player)] = [](const TComponentContext& context) {

@@ -170,12 +170,14 @@ TEST(CaptionList, ATagReachesEveryCaptionContainingItAndNamesTheFirst) {
       {"list", 1, {"keep", "new", "new", "new"}},
       {"playlist3", std::nullopt, {"keep", "keep", "keep", "keep"}},
   };
+  TSettings settings;
+  settings.NamePlayList1 = settings.NamePlayList2 = "keep";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     TCaptionList captions({Caption(0, 0, 0, "version", "keep"), Caption(0, 0, 0, "playlist1", "keep"),
                            Caption(0, 0, 0, "playlist2", "keep"),
                            Caption(1, 0, 0, "my-playlist1", "keep")},
-                          TSettings{});
+                          settings);
     EXPECT_EQ(captions.SetTextByTag("new", c.tag), c.first);
     for (std::size_t i = 0; i < captions.size(); ++i) EXPECT_EQ(captions[i].value, c.values[i]) << i;
   }
