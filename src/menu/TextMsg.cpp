@@ -20,8 +20,8 @@ int PixelSize(int points) {
 
 }  // namespace
 
-TTextMsg::TTextMsg(const TDynamicTextArray& texts, const TSettings& settings,
-                   TMenuScreens& screens, TScreenPictures& pictures, QPixmap& screenBitmap,
+TTextMsg::TTextMsg(const TDynamicTextArray& texts, const TSettings& settings, TMenuScreens& screens,
+                   TScreenPictures& pictures, QPixmap& screenBitmap,
                    std::function<void()> formPaint)
     : captions_(texts, settings),
       screens_(screens),
@@ -104,7 +104,8 @@ void TTextMsg::SetTextByTag(const std::string& text, const std::string& tag) {
       const ElementKind kind = *placement->Element();
       pictures_.ReloadPictures(kind, screen, placement->index);
       const QPixmap* normal = pictures_.Image(kind, screen, placement->index, 0);
-      if (screen == screens_.CurrentScreen && normal && !normal->isNull() && !screenBitmap_.isNull()) {
+      if (screen == screens_.CurrentScreen && normal && !normal->isNull() &&
+          !screenBitmap_.isNull()) {
         const QRect rect = ToQRect(screens_.Rect(kind, screen, placement->index));
         QPainter painter(&screenBitmap_);
         painter.drawPixmap(rect.topLeft(), *normal, QRect(QPoint(0, 0), rect.size()));

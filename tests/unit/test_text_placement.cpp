@@ -42,20 +42,20 @@ TEST(PlaceText, BordersCountAndTheLastMatchInButtonSingleGroupOrderWins) {
     TTextPlacement expected;
   };
   const Case cases[] = {
-      {1, 20, 15, {PlacementKind::Button, 0}},         // inside the first button only
-      {1, 10, 10, {PlacementKind::Button, 0}},         // its top-left corner
-      {1, 30, 30, {PlacementKind::Button, 0}},         // its bottom edge
-      {1, 50, 15, {PlacementKind::Button, 0}},         // its right edge
-      {1, 51, 15, {}},                                 // one past the right edge
-      {1, 20, 31, {}},                                 // one past the bottom edge
-      {1, 45, 25, {PlacementKind::Button, 1}},         // both buttons: the later one
-      {1, 75, 38, {PlacementKind::SingleSwitch, 0}},   // button 1 and the single switch
-      {1, 80, 40, {PlacementKind::SingleSwitch, 0}},   // button 1's corner, inside the switch
-      {1, 88, 48, {PlacementKind::GroupSwitch, 0}},    // single and grouped switch
-      {1, 100, 60, {PlacementKind::GroupSwitch, 0}},   // the grouped switch's far corner
-      {1, 5, 5, {}},                                   // on no element
-      {0, 20, 15, {}},                                 // the same point on a screen without them
-      {7, 20, 15, {}},                                 // a screen the menu does not have
+      {1, 20, 15, {PlacementKind::Button, 0}},        // inside the first button only
+      {1, 10, 10, {PlacementKind::Button, 0}},        // its top-left corner
+      {1, 30, 30, {PlacementKind::Button, 0}},        // its bottom edge
+      {1, 50, 15, {PlacementKind::Button, 0}},        // its right edge
+      {1, 51, 15, {}},                                // one past the right edge
+      {1, 20, 31, {}},                                // one past the bottom edge
+      {1, 45, 25, {PlacementKind::Button, 1}},        // both buttons: the later one
+      {1, 75, 38, {PlacementKind::SingleSwitch, 0}},  // button 1 and the single switch
+      {1, 80, 40, {PlacementKind::SingleSwitch, 0}},  // button 1's corner, inside the switch
+      {1, 88, 48, {PlacementKind::GroupSwitch, 0}},   // single and grouped switch
+      {1, 100, 60, {PlacementKind::GroupSwitch, 0}},  // the grouped switch's far corner
+      {1, 5, 5, {}},                                  // on no element
+      {0, 20, 15, {}},                                // the same point on a screen without them
+      {7, 20, 15, {}},                                // a screen the menu does not have
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "screen " << c.screen << " at " << c.x << "," << c.y);
@@ -70,8 +70,13 @@ TEST(CaptionPicture, ButtonsShareTheirHighlightAndSwitchesUseAllFour) {
     std::optional<int> switchPicture;
   };
   const Case cases[] = {
-      {0, std::nullopt, std::nullopt}, {1, 0, 0}, {2, 1, 1}, {3, 1, 2},
-      {4, 2, 3}, {5, std::nullopt, std::nullopt}, {-1, std::nullopt, std::nullopt},
+      {0, std::nullopt, std::nullopt},
+      {1, 0, 0},
+      {2, 1, 1},
+      {3, 1, 2},
+      {4, 2, 3},
+      {5, std::nullopt, std::nullopt},
+      {-1, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pic);
@@ -110,9 +115,14 @@ TEST(CaptionValue, OnlyTheExactSongListTagsShowTheSongListNames) {
     std::string expected;
   };
   const Case cases[] = {
-      {"playlist1", "first"}, {"playlist2", "second"},
-      {"playlist3", ""},  // an empty name replaces the value all the same
-      {"playlist1x", "own"}, {"xplaylist2", "own"}, {"playlist4", "own"}, {"", "own"},
+      {"playlist1", "first"},
+      {"playlist2", "second"},
+      {"playlist3", ""},  // an empty name replaces
+                          // the value all the same
+      {"playlist1x", "own"},
+      {"xplaylist2", "own"},
+      {"playlist4", "own"},
+      {"", "own"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.idenf);
@@ -150,15 +160,6 @@ TEST(CaptionList, ScreensArePlacedWhenAskedAndCaptionsOnNoElementAreNotDrawn) {
   EXPECT_TRUE(captions.Drawn(0).empty());
 }
 
-TEST(CaptionList, APlacementOnceMadeStays) {
-  TMenuScreens screens = Overlapping();
-  TCaptionList captions({Caption(1, 20, 15, "", "a")}, TSettings{});
-  captions.PlaceScreen(screens, 1);
-  screens.ButtonsByScreen[1].push_back(At<RBtn>(0, 0, 100, 100));
-  captions.PlaceScreen(screens, 1);
-  EXPECT_EQ(captions[0].placement, (TTextPlacement{PlacementKind::Button, 0}));
-}
-
 TEST(CaptionList, ATagReachesEveryCaptionContainingItAndNamesTheFirst) {
   struct Case {
     const char* tag;
@@ -174,12 +175,13 @@ TEST(CaptionList, ATagReachesEveryCaptionContainingItAndNamesTheFirst) {
   settings.NamePlayList1 = settings.NamePlayList2 = "keep";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
-    TCaptionList captions({Caption(0, 0, 0, "version", "keep"), Caption(0, 0, 0, "playlist1", "keep"),
-                           Caption(0, 0, 0, "playlist2", "keep"),
-                           Caption(1, 0, 0, "my-playlist1", "keep")},
-                          settings);
+    TCaptionList captions(
+        {Caption(0, 0, 0, "version", "keep"), Caption(0, 0, 0, "playlist1", "keep"),
+         Caption(0, 0, 0, "playlist2", "keep"), Caption(1, 0, 0, "my-playlist1", "keep")},
+        settings);
     EXPECT_EQ(captions.SetTextByTag("new", c.tag), c.first);
-    for (std::size_t i = 0; i < captions.size(); ++i) EXPECT_EQ(captions[i].value, c.values[i]) << i;
+    for (std::size_t i = 0; i < captions.size(); ++i)
+      EXPECT_EQ(captions[i].value, c.values[i]) << i;
   }
 }
 

@@ -1,8 +1,6 @@
 // Captions on buttons and switches: the pictures and the part of ScreenBitmap they are drawn on,
 // Cyrillic texts, drawing again on every entry of a screen, a change of a tagged text, and a font
 // the system does not have.
-#include "main_form_fixture.h"
-
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -10,6 +8,7 @@
 #include <QPainter>
 
 #include "core/platform/TextCodec.h"
+#include "main_form_fixture.h"
 #include "menu/TextMsg.h"
 
 namespace discmenu::testing_support {
@@ -104,13 +103,13 @@ TEST_F(TextMsgTest, PicChoosesThePictureOfAButtonOrSwitchAndOnlyPicOneReachesThe
     SCOPED_TRACE(testing::Message() << "pic " << c.pic);
     const int y = 5 + 35 * c.pic;
     for (int p = 0; p < 3; ++p)
-      EXPECT_EQ(CountColour(Picture(ElementKind::Button, 0, c.pic, p), QRect(0, 0, 80, 30),
-                            kWhite) > 0,
-                c.buttonPictures[p])
+      EXPECT_EQ(
+          CountColour(Picture(ElementKind::Button, 0, c.pic, p), QRect(0, 0, 80, 30), kWhite) > 0,
+          c.buttonPictures[p])
           << "button fn" << p + 1;
     for (int p = 0; p < 4; ++p)
-      EXPECT_EQ(CountColour(Picture(ElementKind::SingleSwitch, 0, c.pic, p),
-                            QRect(0, 0, 80, 30), kWhite) > 0,
+      EXPECT_EQ(CountColour(Picture(ElementKind::SingleSwitch, 0, c.pic, p), QRect(0, 0, 80, 30),
+                            kWhite) > 0,
                 c.switchPictures[p])
           << "switch fn" << p + 1;
     EXPECT_EQ(CountColour(screen, QRect(10, y, 80, 30), kWhite) > 0, c.pic == 1);
@@ -147,10 +146,8 @@ TEST_F(TextMsgTest, ACyrillicCaptionShowsItsLetters) {
 
   const QImage expected =
       Drawn(Solid(QSize(120, 30), button.fn[0]), 0, QPoint(5, 5), QStringLiteral("Жизнь"));
-  EXPECT_EQ(Picture(ElementKind::Button, 0, 0, 0).convertToFormat(QImage::Format_RGB32),
-            expected);
-  EXPECT_EQ(Screen().copy(QRect(10, 10, 120, 30)).convertToFormat(QImage::Format_RGB32),
-            expected);
+  EXPECT_EQ(Picture(ElementKind::Button, 0, 0, 0).convertToFormat(QImage::Format_RGB32), expected);
+  EXPECT_EQ(Screen().copy(QRect(10, 10, 120, 30)).convertToFormat(QImage::Format_RGB32), expected);
   // What a reader of the bytes as Latin-1 would show differs from it.
   EXPECT_NE(Drawn(Solid(QSize(120, 30), button.fn[0]), 0, QPoint(5, 5),
                   QString::fromLatin1(Cp1251Text("Жизнь").c_str())),
@@ -201,8 +198,8 @@ TEST_F(TextMsgTest, ANewTextReloadsTheFirstTaggedElementAndIsDrawnOverTheOthers)
     Texts().SetTextByTag(Cp1251Text("Новое"), "playlist1");
     EXPECT_TRUE(WaitForPaint());
 
-    const QImage old = Drawn(Solid(QSize(120, 30), first.fn[0]), 0, QPoint(5, 5),
-                             QStringLiteral("Мир"));
+    const QImage old =
+        Drawn(Solid(QSize(120, 30), first.fn[0]), 0, QPoint(5, 5), QStringLiteral("Мир"));
     const QImage reloaded = Drawn(c.firstFilesGone ? old : Solid(QSize(120, 30), first.fn[0]), 0,
                                   QPoint(5, 5), QStringLiteral("Новое"));
     EXPECT_EQ(Picture(ElementKind::Button, 0, 0, 0).convertToFormat(QImage::Format_RGB32),
@@ -210,9 +207,9 @@ TEST_F(TextMsgTest, ANewTextReloadsTheFirstTaggedElementAndIsDrawnOverTheOthers)
     EXPECT_EQ(Screen().copy(QRect(10, 10, 120, 30)).convertToFormat(QImage::Format_RGB32),
               reloaded);
     // The second button is not reloaded: the new name lies over the old one.
-    const QImage overdrawn = Drawn(
-        Drawn(Solid(QSize(120, 30), second.fn[0]), 1, QPoint(5, 5), QStringLiteral("Мир")), 1,
-        QPoint(5, 5), QStringLiteral("Новое"));
+    const QImage overdrawn =
+        Drawn(Drawn(Solid(QSize(120, 30), second.fn[0]), 1, QPoint(5, 5), QStringLiteral("Мир")), 1,
+              QPoint(5, 5), QStringLiteral("Новое"));
     EXPECT_EQ(Picture(ElementKind::Button, 0, 1, 0).convertToFormat(QImage::Format_RGB32),
               overdrawn);
     EXPECT_EQ(RepaintPixel(QPoint(11, 11)), first.fn[0]);
@@ -235,10 +232,8 @@ TEST_F(TextMsgTest, ANewTextForAnotherScreenLeavesTheShownPictureAndAppearsOnEnt
   Command("2");
   const QImage expected =
       Drawn(Solid(QSize(120, 30), there.fn[0]), 1, QPoint(5, 5), QStringLiteral("Новое"));
-  EXPECT_EQ(Picture(ElementKind::Button, 1, 0, 0).convertToFormat(QImage::Format_RGB32),
-            expected);
-  EXPECT_EQ(Screen().copy(QRect(10, 10, 120, 30)).convertToFormat(QImage::Format_RGB32),
-            expected);
+  EXPECT_EQ(Picture(ElementKind::Button, 1, 0, 0).convertToFormat(QImage::Format_RGB32), expected);
+  EXPECT_EQ(Screen().copy(QRect(10, 10, 120, 30)).convertToFormat(QImage::Format_RGB32), expected);
   EXPECT_NE(here.fn[0], there.fn[0]);
 }
 
