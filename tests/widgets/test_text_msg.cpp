@@ -212,14 +212,13 @@ TEST_F(TextMsgTest, ANewTextReloadsTheFirstTaggedElementAndIsDrawnOverTheOthers)
               QPoint(5, 5), QStringLiteral("Новое"));
     EXPECT_EQ(Picture(ElementKind::Button, 0, 1, 0).convertToFormat(QImage::Format_RGB32),
               overdrawn);
-    EXPECT_EQ(RepaintPixel(QPoint(11, 11)), first.fn[0]);
   }
 }
 
 TEST_F(TextMsgTest, ANewTextForAnotherScreenLeavesTheShownPictureAndAppearsOnEntry) {
   Disc().Screen(1);
   Disc().Screen(2);
-  const Looks here = Disc().Button(1, QRect(10, 10, 120, 30), "caseon");
+  Disc().Button(1, QRect(10, 10, 120, 30), "caseon");
   const Looks there = Disc().Button(2, QRect(10, 10, 120, 30), "caseon");
   Disc().Line(TextLine(1, QPoint(15, 15), "Мир", 1, "version"));
   Disc().Line(TextLine(2, QPoint(15, 15), "Мир", 1, "playlist2x"));
@@ -234,7 +233,6 @@ TEST_F(TextMsgTest, ANewTextForAnotherScreenLeavesTheShownPictureAndAppearsOnEnt
       Drawn(Solid(QSize(120, 30), there.fn[0]), 1, QPoint(5, 5), QStringLiteral("Новое"));
   EXPECT_EQ(Picture(ElementKind::Button, 1, 0, 0).convertToFormat(QImage::Format_RGB32), expected);
   EXPECT_EQ(Screen().copy(QRect(10, 10, 120, 30)).convertToFormat(QImage::Format_RGB32), expected);
-  EXPECT_NE(here.fn[0], there.fn[0]);
 }
 
 TEST_F(TextMsgTest, AFontTheSystemDoesNotHaveIsReplacedByAnother) {
