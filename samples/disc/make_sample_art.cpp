@@ -278,6 +278,8 @@ int main(int argc, char** argv) {
   Button(QStringLiteral("fwd"), QStringLiteral("Вперёд"));
   Button(QStringLiteral("back"), QStringLiteral("Назад"));
   Button(QStringLiteral("music"), QStringLiteral("Музыка"));
+  // A button without a label: the description's captions write on it.
+  Button(QStringLiteral("blank"), QString());
   // History steps beside the frames and the search box's "find next".
   Button(QStringLiteral("pgback"), QStringLiteral("◄ Назад"), 90, 32, 10);
   Button(QStringLiteral("pgfwd"), QStringLiteral("Вперёд ►"), 90, 32, 10);

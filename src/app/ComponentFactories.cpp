@@ -13,6 +13,7 @@
 #include "media/SlideImage.h"
 #include "media/TSound.h"
 #include "menu/MainForm.h"
+#include "menu/TextMsg.h"
 #include "setup/Games.h"
 #include "setup/NavFont.h"
 #include "setup/PathInputBox.h"
@@ -240,6 +241,14 @@ TComponentFactories DefaultComponentFactories() {
     context.dispatcher.SetSlideShow(slides.get());
     return slides;
   };
+  factories[static_cast<std::size_t>(ComponentKind::Texts)] =
+      [](const TComponentContext& context) -> std::unique_ptr<TScreenComponent> {
+    if (context.elements.Text.empty()) return nullptr;
+    TMainForm& window = context.window;
+    return std::make_unique<TTextMsg>(context.elements.Text, context.settings, window.Screens(),
+                                      context.pictures, context.screenBitmap,
+                                      [&window] { window.FormPaint(); });
+  };
   // The music player always exists, with a clip panel for each clip element.
   factories[static_cast<std::size_t>(ComponentKind::Player)] = [](const TComponentContext& context) {
     auto sound = std::make_unique<TSound>(context.window, context.elements.Clip, context.paths,
@@ -264,7 +273,11 @@ std::unique_ptr<TFormOptions> MakeOptionsDialog(TMainForm& window) {
             dynamic_cast<TSlideImage*>(window.Components().Get(ComponentKind::SlideShow)))
       slides->ApplySettings();
   };
-  // SetPlaylistName stays unset until the captions component exists to show the names.
+  // A new song-list name goes to the captions tagged with it (windows-1251, like descriptions).
+  options->SetPlaylistName = [&window](int n, const QString& name) {
+    if (auto* texts = dynamic_cast<TTextMsg*>(window.Components().Get(ComponentKind::Texts)))
+      texts->SetTextByTag(Cp1251FromQStringLossy(name), "playlist" + std::to_string(n));
+  };
   return options;
 }
 

@@ -167,7 +167,9 @@ void TMainForm::CreateComponents(const TComponentFactories& factories) {
                                   [this] { FormMouseMove(-1, -1); },
                                   *this,
                                   *menu_->Store,
-                                  menu_->MenuTitle};
+                                  menu_->MenuTitle,
+                                  pictures_,
+                                  ScreenBitmap};
   for (std::size_t kind = 0; kind < factories.size(); ++kind)
     if (factories[kind])
       if (auto component = factories[kind](context))

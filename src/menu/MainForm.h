@@ -49,6 +49,10 @@ struct TComponentContext {
   // The settings store and the menu's title, which names its key (windows-1251).
   SettingsStore& store;
   const std::string& menuTitle;
+  // What components that draw into the menu's pictures draw on: the pictures of the buttons and
+  // switches, and ScreenBitmap (which the window paints from; FormPaint shows a change).
+  TScreenPictures& pictures;
+  QPixmap& screenBitmap;
 };
 
 // Makes the component of one kind, or nothing when its elements are absent.

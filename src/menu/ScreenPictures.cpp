@@ -56,7 +56,7 @@ void TScreenPictures::PrepareScreen(int screen) {
   for (ElementKind kind : kKinds) {
     auto& byScreen = visuals_[static_cast<int>(kind)];
     if (s >= byScreen.size()) continue;
-    const std::size_t pictures = kind == ElementKind::Button ? 3 : 4;
+    const std::size_t pictures = PictureCount(kind);
     for (std::size_t i = 0; i < screens_.Count(kind, screen); ++i) {
       RClickable& element = *screens_.Element(kind, screen, i);
       TElementVisual& visual = byScreen[s].emplace_back();
@@ -94,12 +94,38 @@ void TScreenPictures::DrawElements(int screen, QPixmap& bitmap) {
   }
 }
 
+template <typename Pictures>
+auto* TScreenPictures::Find(Pictures& pictures, ElementKind kind, int screen, std::size_t index) {
+  auto& byScreen = pictures.visuals_[static_cast<int>(kind)];
+  using Found = decltype(&byScreen[0][0]);
+  if (screen < 0 || static_cast<std::size_t>(screen) >= byScreen.size()) return Found(nullptr);
+  if (index >= byScreen[screen].size()) return Found(nullptr);
+  return &byScreen[screen][index];
+}
+
 const TElementVisual* TScreenPictures::Visual(ElementKind kind, int screen,
                                               std::size_t index) const {
-  const auto& byScreen = visuals_[static_cast<int>(kind)];
-  if (screen < 0 || static_cast<std::size_t>(screen) >= byScreen.size()) return nullptr;
-  if (index >= byScreen[screen].size()) return nullptr;
-  return &byScreen[screen][index];
+  return Find(*this, kind, screen, index);
+}
+
+bool TScreenPictures::Prepared(int screen) const {
+  return screen >= 0 && static_cast<std::size_t>(screen) < prepared_.size() && prepared_[screen];
+}
+
+QPixmap* TScreenPictures::Image(ElementKind kind, int screen, std::size_t index, int picture) {
+  if (picture < 0 || static_cast<std::size_t>(picture) >= PictureCount(kind)) return nullptr;
+  TElementVisual* visual = Find(*this, kind, screen, index);
+  return visual ? &visual->images[static_cast<std::size_t>(picture)] : nullptr;
+}
+
+void TScreenPictures::ReloadPictures(ElementKind kind, int screen, std::size_t index) {
+  TElementVisual* visual = Find(*this, kind, screen, index);
+  const RClickable* element = screens_.Element(kind, screen, index);
+  if (!visual || !element) return;
+  for (std::size_t p = 0; p < PictureCount(kind); ++p) {
+    QPixmap fresh = LoadDescriptionPicture(paths_, element->fn[p]);
+    if (!fresh.isNull()) visual->images[p] = std::move(fresh);
+  }
 }
 
 QString TScreenPictures::HintAt(int screen, QPoint point, QRect* area) const {

@@ -50,6 +50,15 @@ class TScreenPictures {
   void DrawElements(int screen, QPixmap& bitmap);
 
   const TElementVisual* Visual(ElementKind kind, int screen, std::size_t index) const;
+  // Whether a screen's pictures are loaded, and with them its rectangles known.
+  bool Prepared(int screen) const;
+  // One picture of an element (0-based), to draw a caption into; null when the element or its
+  // screen's pictures are not there.
+  QPixmap* Image(ElementKind kind, int screen, std::size_t index, int picture);
+  // Loads an element's pictures afresh from their files (fn1..fn3 of a button, fn1..fn4 of a
+  // switch), which takes the captions off them; a picture that does not load keeps what it held.
+  // The rectangle stays as it was.
+  void ReloadPictures(ElementKind kind, int screen, std::size_t index);
   // The hint of the control under a point of the screen, empty when none.
   QString HintAt(int screen, QPoint point, QRect* area) const;
 
@@ -58,6 +67,11 @@ class TScreenPictures {
   const TBasePaths& paths_;
   std::vector<std::vector<TElementVisual>> visuals_[3];  // [kind][screen][index]
   std::vector<bool> prepared_;
+
+  // The element's pictures, const or not as the pictures are.
+  template <typename Pictures>
+  static auto* Find(Pictures& pictures, ElementKind kind, int screen, std::size_t index);
+  static std::size_t PictureCount(ElementKind kind) { return kind == ElementKind::Button ? 3 : 4; }
 };
 
 QRect ToQRect(const TElementRect& rect);

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -53,12 +52,9 @@ inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 2000
   const QDeadlineTimer deadline(milliseconds);
   while (!done()) {
     if (deadline.hasExpired()) return false;
-    // Not a nested event loop: once a test has asked the application to quit, a new event loop
-    // returns at once and nothing would be handled while waiting.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(10);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
   }
   return true;
 }
