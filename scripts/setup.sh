@@ -22,6 +22,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xdotool imagemagick openbox x11-utils python3 fonts-dejavu-core
+  # setxkbmap: the end-to-end tests type Cyrillic through a Russian keyboard layout
+  x11-xkb-utils
   # telling the desktop of installed fonts (fc-cache)
   fontconfig
   # clips made at test time (gst-launch-1.0)
