@@ -1,5 +1,7 @@
 #include "dialogs/AboutBox.h"
 
+#include "dialogs/DescriptionArt.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -19,25 +21,6 @@
 #include "platform/WindowsColor.h"
 
 namespace discmenu {
-
-namespace {
-
-// No about box picture is this large; refusing bigger files keeps a stray one from costing the
-// memory.
-constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
-
-QFont TextFont(const RText& text) {
-  QFont font(QStringFromCp1251(text.font));
-  if (text.size > 0) font.setPointSize(text.size);
-  const auto has = [&](const char* word) { return text.style.find(word) != std::string::npos; };
-  font.setItalic(has("italic"));
-  font.setBold(has("bold"));
-  font.setUnderline(has("underline"));
-  font.setStrikeOut(has("strikeout"));
-  return font;
-}
-
-}  // namespace
 
 TAboutBox::TAboutBox(const TBasePaths& paths, const TSettings& settings, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -68,18 +51,10 @@ TAboutBox::TAboutBox(const TBasePaths& paths, const TSettings& settings, QWidget
 
 TAboutBox::~TAboutBox() = default;
 
-QImage TAboutBox::LoadPicture(const std::string& name) const {
-  QImage picture;
-  if (name.empty() || !paths_.FileExists(name)) return picture;
-  if (std::optional<QByteArray> data = ReadRegularFile(paths_.NativePath(name), kMaxPictureBytes))
-    picture.loadFromData(*data);
-  return picture;
-}
-
 void TAboutBox::Build(const TAboutDescription& description) {
   // Every picture line loads in turn; one that fails leaves the one before.
   for (const std::string& name : description.pictures) {
-    const QImage picture = LoadPicture(name);
+    const QImage picture = LoadDescriptionImage(paths_, name);
     if (!picture.isNull()) background_ = picture.convertToFormat(QImage::Format_RGB32);
   }
   for (const TOutline& outline : description.outlines) {
@@ -103,8 +78,8 @@ void TAboutBox::Build(const TAboutDescription& description) {
   for (const RBtn& described : description.buttons) {
     RBtn button = described;
     EntryLook look;
-    look.normal = LoadPicture(button.fn[0]);
-    look.hover = LoadPicture(button.fn[1]);
+    look.normal = LoadDescriptionImage(paths_, button.fn[0]);
+    look.hover = LoadDescriptionImage(paths_, button.fn[1]);
     if (!look.normal.isNull()) {
       button.right = button.vx + look.normal.width();
       button.bottom = button.vy + look.normal.height();
@@ -115,7 +90,7 @@ void TAboutBox::Build(const TAboutDescription& description) {
   }
 
   for (const RText& text : description.texts) {
-    const QFont font = TextFont(text);
+    const QFont font = TextElementFont(text);
     const QString value = QStringFromCp1251(text.value);
     const QFontMetrics metrics(font, background_.isNull() ? nullptr : &background_);
     const int width = metrics.horizontalAdvance(value);

@@ -56,7 +56,6 @@ class TAboutBox : public QWidget {
   };
 
   void Build(const TAboutDescription& description);
-  QImage LoadPicture(const std::string& name) const;
   void ClearMarks();
   void Close();
   QRect EntryRect(std::size_t index) const;

@@ -1,5 +1,7 @@
 #include "dialogs/CoolDialog.h"
 
+#include "dialogs/DescriptionArt.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -22,25 +24,11 @@ namespace discmenu {
 
 namespace {
 
-// No dialog picture or button is this large; refusing bigger files keeps a stray one from
-// costing the memory.
-constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
 // The dialog's transition mode value; it does not change the look.
 constexpr int kDialogTransitionMode = 0;
 
 QRect ToQRect(const TDialogRect& r) {
   return QRect(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
-}
-
-QFont MessageFont(const RText& text) {
-  QFont font(QStringFromCp1251(text.font));
-  if (text.size > 0) font.setPointSize(text.size);
-  const auto has = [&](const char* word) { return text.style.find(word) != std::string::npos; };
-  font.setItalic(has("italic"));
-  font.setBold(has("bold"));
-  font.setUnderline(has("underline"));
-  font.setStrikeOut(has("strikeout"));
-  return font;
 }
 
 }  // namespace
@@ -76,8 +64,8 @@ TCoolDialog::TCoolDialog(const TBasePaths& paths, const TSettings& settings, QWi
   for (std::size_t d = 0; d < description_.buttons.size(); ++d) {
     for (RBtn& button : description_.buttons[d]) {
       ButtonLook look;
-      look.normal = LoadPicture(button.fn[0]);
-      look.hover = LoadPicture(button.fn[1]);
+      look.normal = LoadDescriptionImage(paths_, button.fn[0]);
+      look.hover = LoadDescriptionImage(paths_, button.fn[1]);
       if (!look.normal.isNull()) {
         button.right = button.vx + look.normal.width();
         button.bottom = button.vy + look.normal.height();
@@ -88,14 +76,6 @@ TCoolDialog::TCoolDialog(const TBasePaths& paths, const TSettings& settings, QWi
 }
 
 TCoolDialog::~TCoolDialog() { FreeTransitionImage(); }
-
-QImage TCoolDialog::LoadPicture(const std::string& name) const {
-  QImage picture;
-  if (name.empty() || !paths_.FileExists(name)) return picture;
-  if (std::optional<QByteArray> data = ReadRegularFile(paths_.NativePath(name), kMaxPictureBytes))
-    picture.loadFromData(*data);
-  return picture;
-}
 
 std::vector<TCoolDialog::ButtonLook>* TCoolDialog::CurrentLooks() {
   if (current_ < 1 || static_cast<std::size_t>(current_) > looks_.size()) return nullptr;
@@ -110,7 +90,7 @@ int TCoolDialog::ShowDialog(int dialog, const QString& message) {
   if (!described_ || isVisible()) return kDialogCancel;
   const std::string* name = description_.Picture(dialog);
   if (!name) return kDialogCancel;
-  const QImage picture = LoadPicture(*name);
+  const QImage picture = LoadDescriptionImage(paths_, *name);
   if (picture.isNull()) return kDialogCancel;
 
   current_ = dialog;
@@ -139,7 +119,7 @@ void TCoolDialog::Compose(const QImage& source, const QString& message) {
   const RText* style = description_.Text(current_);
   const RText& text = style ? *style : kNoStyle;
   const QImage picture = source.convertToFormat(QImage::Format_RGB32);
-  const QFont font = MessageFont(text);
+  const QFont font = TextElementFont(text);
   const QFontMetrics metrics(font, &picture);
   const int messageWidth = metrics.horizontalAdvance(message);
   const int messageHeight = metrics.height();

@@ -52,7 +52,6 @@ class TCoolDialog : public QDialog {
     bool highlighted = false;
   };
 
-  QImage LoadPicture(const std::string& name) const;
   void Compose(const QImage& picture, const QString& message);
   void PlaceOverMainWindow();
   void RunPendingTransition();

@@ -1,5 +1,7 @@
 #include "menu/TextMsg.h"
 
+#include "dialogs/DescriptionArt.h"
+
 #include "core/platform/TextCodec.h"
 #include "platform/WindowsColor.h"
 
@@ -36,14 +38,9 @@ const QFont& TTextMsg::Font(std::size_t text) {
   std::optional<QFont>& font = fonts_[text];
   if (!font) {
     const RText& element = captions_[text].element;
-    // A family the system does not have is matched to the nearest one by the font system.
-    font.emplace(QStringFromCp1251(element.font));
+    font.emplace(TextElementFont(element));
+    // Captions keep their size in pixels whatever the desktop's resolution.
     if (element.size > 0) font->setPixelSize(PixelSize(element.size));
-    const TCaptionStyle style = CaptionStyle(element.style);
-    font->setItalic(style.italic);
-    font->setBold(style.bold);
-    font->setUnderline(style.underline);
-    font->setStrikeOut(style.strikeOut);
     // Captions are drawn again over themselves each time their screen is entered; plain glyphs
     // then leave every pixel as it was, where smoothed edges would darken with every entry.
     font->setStyleStrategy(QFont::NoAntialias);

@@ -1,0 +1,39 @@
+#include "dialogs/DescriptionArt.h"
+
+#include "core/menu/TextPlacement.h"
+#include "core/platform/TextCodec.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace discmenu {
+
+namespace {
+
+// No description picture is this large; refusing bigger files keeps a stray one from costing the
+// memory.
+constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
+
+}  // namespace
+
+QImage LoadDescriptionImage(const TBasePaths& paths, const std::string& name) {
+  QImage picture;
+  if (name.empty() || !paths.FileExists(name)) return picture;
+  if (std::optional<QByteArray> data = ReadRegularFile(paths.NativePath(name), kMaxPictureBytes))
+    picture.loadFromData(*data);
+  return picture;
+}
+
+QFont TextElementFont(const RText& text) {
+  QFont font(QStringFromCp1251(text.font));
+  if (text.size > 0) font.setPointSize(text.size);
+  const TCaptionStyle style = CaptionStyle(text.style);
+  font.setItalic(style.italic);
+  font.setBold(style.bold);
+  font.setUnderline(style.underline);
+  font.setStrikeOut(style.strikeOut);
+  return font;
+}
+
+}  // namespace discmenu
