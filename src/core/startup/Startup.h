@@ -24,6 +24,9 @@ struct TStartedMenu {
   TMenuElements Elements;
   std::unique_ptr<SettingsStore> Store;  // open, or closed when the store cannot be used
   TLoadedSettings Settings;
+  // The help viewer: a one-page menu (one screen, no buttons, one HTML frame showing the page)
+  // that opens straight into the standard window, titled "Помощь", without its return button.
+  bool CommandLineMode = false;
 };
 
 struct TStartup {
