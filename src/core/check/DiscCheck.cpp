@@ -1,5 +1,8 @@
 #include "core/check/DiscCheck.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
@@ -117,11 +120,11 @@ constexpr std::array<std::string_view, 10> kWindowKeys = {
 
 // A file of the disc as the menu looks it up, resolved once however often it is named.
 struct TResolved {
-  QString native;
+  std::string native;
   bool file = false;
   bool folder = false;
-  qint64 bytes = 0;
-  bool sizeRead = false;
+  int64_t bytes = 0;
+  bool sizeRead = false;  // bytes and size are known
   std::optional<TPictureSize> size;
 };
 
@@ -131,30 +134,78 @@ class FileCache {
 
   TResolved& Get(const std::string& name) {
     auto [it, fresh] = cache_.try_emplace(name);
-    if (fresh) {
-      TResolved& r = it->second;
-      r.native = paths_.NativePath(name);
-      const QFileInfo info(r.native);
-      r.file = !r.native.isEmpty() && IsRegularFile(r.native);
-      r.folder = !r.native.isEmpty() && info.isDir();
-      if (r.file) r.bytes = info.size();
+    if (!fresh) return it->second;
+    TResolved& r = it->second;
+    // Most names are on the disc as written: one listing of their folder answers for all of
+    // them. The others are looked up as the menu looks them up, without regard to case.
+    r.native = Written(name);
+    const unsigned char type = ListedType(r.native);
+    if (type == DT_REG || type == DT_DIR) {
+      r.file = type == DT_REG;
+      r.folder = type == DT_DIR;
+      return r;
     }
-    return it->second;
+    if (type == DT_UNKNOWN) r.native = NativeFromQString(paths_.NativePath(name));
+    struct stat st {};
+    if (!r.native.empty() && ::stat(r.native.c_str(), &st) == 0) {
+      r.file = S_ISREG(st.st_mode);
+      r.folder = S_ISDIR(st.st_mode);
+    }
+    return r;
   }
 
+  // The name as written, as a native path. A plain ASCII name in the program's folder, the
+  // usual case, is that folder with the name's backslashes turned into slashes: no conversion
+  // through the code page is needed for it.
+  std::string Written(const std::string& name) const {
+    const std::string& base = paths_.ProgramDir;
+    const bool plain =
+        name.compare(0, base.size(), base) == 0 && base.find('\\') == std::string::npos &&
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size()), name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!plain) return NativeFromQString(paths_.DisplayName(name));
+    std::string out = name;
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(base.size()), out.end(), '\\', '/');
+    return out;
+  }
+
+  // The size a picture's header gives; its length in bytes goes to Get(name).bytes.
   const std::optional<TPictureSize>& Size(const std::string& name) {
     TResolved& r = Get(name);
     if (!r.sizeRead) {
       r.sizeRead = true;
-      if (r.file && r.bytes <= kMaxPictureBytes)
-        r.size = ReadPictureSize(NativeFromQString(r.native));
+      if (r.file) r.size = ReadPictureSize(r.native, &r.bytes);
     }
     return r.size;
   }
 
  private:
+  // The type of an entry as its folder's listing gives it: DT_REG or DT_DIR; DT_LNK (or another
+  // type) when it is there but needs a look at what it is; DT_UNKNOWN when the folder or the
+  // entry is not there as written.
+  unsigned char ListedType(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == path.size()) return DT_UNKNOWN;
+    const std::string folder = path.substr(0, slash + 1);
+    auto [it, fresh] = listings_.try_emplace(folder);
+    if (fresh) {
+      if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+          // A type the file system does not tell is asked for with a stat.
+          const unsigned char type =
+              entry->d_type == DT_UNKNOWN ? static_cast<unsigned char>(DT_LNK) : entry->d_type;
+          it->second.emplace(entry->d_name, type);
+        }
+        ::closedir(dir);
+      }
+    }
+    const auto entry = it->second.find(path.substr(slash + 1));
+    return entry == it->second.end() ? static_cast<unsigned char>(DT_UNKNOWN) : entry->second;
+  }
+
   const TBasePaths& paths_;
   std::unordered_map<std::string, TResolved> cache_;
+  std::unordered_map<std::string, std::unordered_map<std::string, unsigned char>> listings_;
 };
 
 // The checks that look at files, shared by the menu description and the dialog descriptions.
@@ -177,9 +228,11 @@ class FileChecks {
     return "\"" + paths_.Decode(rest).toStdString() + "\"";
   }
 
-  // A picture named by ProgramDir + value. Returns its size when it can be told.
+  // A picture named by ProgramDir + value. With `size`, its header is read too (for the
+  // pictures that give an element or a screen its size): a picture the menu cannot load is
+  // reported, and its size returned when it can be told.
   std::optional<TPictureSize> Picture(std::size_t line, const std::string& role,
-                                      const std::string& name) {
+                                      const std::string& name, bool size = true) {
     if (name == paths_.ProgramDir) {
       Add(line, CheckSeverity::Error, "missing-file", role + " names no picture");
       return std::nullopt;
@@ -190,16 +243,17 @@ class FileChecks {
           role + ": picture " + Shown(name) + " is not on the disc");
       return std::nullopt;
     }
+    if (!size) return std::nullopt;
+    const auto& told = files_.Size(name);
     if (r.bytes > kMaxPictureBytes) {
       Add(line, CheckSeverity::Error, "picture-too-large",
           role + ": picture " + Shown(name) + " is larger than 64 MiB; the menu does not load it");
       return std::nullopt;
     }
-    const auto& size = files_.Size(name);
-    if (!size)
+    if (!told)
       Add(line, CheckSeverity::Warning, "picture-format",
           role + ": " + Shown(name) + " is no BMP, JPEG, PNG or GIF picture (or is damaged)");
-    return size;
+    return told;
   }
 
   // A file that must exist (a sound, a page, a clip, a help page).
@@ -424,7 +478,8 @@ class MenuChecker {
     for (std::size_t i = 0; i < kPictures.size(); ++i) {
       const std::size_t line = WindowKeyLine(word, kPictures[i]);
       if (line == FileChecks::kNoLine) continue;
-      checks_.Picture(line, std::string(kPictures[i]) + " of the " + KindName(word), button.fn[i]);
+      checks_.Picture(line, std::string(kPictures[i]) + " of the " + KindName(word), button.fn[i],
+                      i == 0);
     }
     const std::size_t wav = WindowKeyLine(word, "wav");
     if (wav != FileChecks::kNoLine) checks_.Sound(wav, "wav of the " + KindName(word), button.wav);
@@ -470,7 +525,7 @@ class MenuChecker {
     static constexpr std::array<const char*, 4> kPictures = {"fn1", "fn2", "fn3", "fn4"};
     for (std::size_t i = 0; i < pictures; ++i)
       if (const TKeyMatch* m = Match(b, kPictures[i]))
-        checks_.Picture(m->line, std::string(kPictures[i]) + " of the " + owner, e.fn[i]);
+        checks_.Picture(m->line, std::string(kPictures[i]) + " of the " + owner, e.fn[i], i == 0);
     if (const TKeyMatch* m = Match(b, "wav")) checks_.Sound(m->line, "wav of the " + owner, e.wav);
   }
 

@@ -1,8 +1,10 @@
 #include "core/check/PictureSize.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace discmenu {
 namespace {
@@ -21,40 +23,47 @@ uint32_t BigEndian(std::string_view b, std::size_t at, std::size_t bytes) {
   return value;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-int Byte(std::FILE* f) { return std::fgetc(f); }
+// Reads up to `size` bytes at `offset`; the number read.
+std::size_t ReadAt(int fd, unsigned char* into, std::size_t size, off_t offset) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t r = ::pread(fd, into + got, size - got, offset + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
 
 // Walks the JPEG segments up to the first frame header (any SOFn but DHT, JPG and DAC), which
 // holds the height and the width. Segments are skipped by their length, so EXIF and thumbnails
 // of any size cost nothing; a scan or the end of the picture before a frame header means there
 // is no size to tell.
-std::optional<TPictureSize> JpegSize(std::FILE* f) {
-  if (std::fseek(f, 2, SEEK_SET) != 0) return std::nullopt;
+std::optional<TPictureSize> JpegSize(int fd) {
+  off_t at = 2;
   // A bound on segments: a damaged file must not keep the check walking for ever.
   for (int segments = 0; segments < 65536; ++segments) {
-    int c = Byte(f);
-    if (c != 0xFF) return std::nullopt;
-    while (c == 0xFF) c = Byte(f);  // fill bytes
-    if (c == EOF) return std::nullopt;
-    const int marker = c;
+    unsigned char b[16];
+    if (ReadAt(fd, b, 1, at) != 1 || b[0] != 0xFF) return std::nullopt;
+    ++at;
+    int marker = 0xFF;
+    while (marker == 0xFF) {  // fill bytes
+      if (ReadAt(fd, b, 1, at) != 1) return std::nullopt;
+      marker = b[0];
+      ++at;
+    }
     if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
     if (marker == 0xD9 || marker == 0xDA) return std::nullopt;
-    const int hi = Byte(f), lo = Byte(f);
-    if (hi == EOF || lo == EOF) return std::nullopt;
-    const int length = (hi << 8) | lo;
+    if (ReadAt(fd, b, 7, at) < 2) return std::nullopt;
+    const int length = (b[0] << 8) | b[1];
     if (length < 2) return std::nullopt;
     const bool frame =
         marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) {
-      unsigned char b[5];
-      if (std::fread(b, 1, 5, f) != 5) return std::nullopt;
-      return TPictureSize{(b[3] << 8) | b[4], (b[1] << 8) | b[2]};
+      if (ReadAt(fd, b, 7, at) != 7) return std::nullopt;
+      return TPictureSize{(b[5] << 8) | b[6], (b[3] << 8) | b[4]};
     }
-    if (std::fseek(f, length - 2, SEEK_CUR) != 0) return std::nullopt;
+    at += length;
   }
   return std::nullopt;
 }
@@ -84,14 +93,26 @@ std::optional<TPictureSize> FixedHeaderPictureSize(std::string_view b) {
   return std::nullopt;
 }
 
-std::optional<TPictureSize> ReadPictureSize(const std::string& nativePath) {
-  File f(std::fopen(nativePath.c_str(), "rb"));
-  if (!f) return std::nullopt;
-  char head[32];
-  const std::size_t got = std::fread(head, 1, sizeof head, f.get());
-  const std::string_view b(head, got);
-  if (b.size() >= 3 && b.substr(0, 3) == "\xFF\xD8\xFF") return JpegSize(f.get());
-  return FixedHeaderPictureSize(b);
+std::optional<TPictureSize> ReadPictureSize(const std::string& nativePath, int64_t* fileBytes) {
+  // Non-blocking, and refused below unless regular: a FIFO under a picture's name must not hang.
+  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (fileBytes) *fileBytes = st.st_size;
+  unsigned char head[32];
+  const std::size_t got = ReadAt(fd, head, sizeof head, 0);
+  const std::string_view b(reinterpret_cast<const char*>(head), got);
+  std::optional<TPictureSize> size;
+  if (b.size() >= 3 && b.substr(0, 3) == "\xFF\xD8\xFF")
+    size = JpegSize(fd);
+  else
+    size = FixedHeaderPictureSize(b);
+  ::close(fd);
+  return size;
 }
 
 }  // namespace discmenu

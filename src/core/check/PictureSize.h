@@ -16,9 +16,10 @@ struct TPictureSize {
 };
 
 // The size a header gives, or nothing for a file that is no picture of these kinds (or whose
-// header is cut short). `nativePath` must name a regular file: nothing here guards against a
-// FIFO.
-std::optional<TPictureSize> ReadPictureSize(const std::string& nativePath);
+// header is cut short, or that is no regular file). `fileBytes`, when given, receives the
+// file's length.
+std::optional<TPictureSize> ReadPictureSize(const std::string& nativePath,
+                                            int64_t* fileBytes = nullptr);
 
 // The same from the first bytes of a file, for formats whose size stands at a fixed place (BMP,
 // PNG, GIF); JPEG needs the file, since its size follows segments of any length.
