@@ -40,6 +40,12 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(b, e - b));
 }
 
+bool IsNumberKey(std::string_view key) {
+  static const std::set<std::string_view> kNumbers = {"vx",    "vy",   "vw",  "vh",  "number",
+                                                      "group", "size", "pic", "html"};
+  return kNumbers.count(key) != 0;
+}
+
 // Where a key matched, seen as an author writes keys: a key stands at the start of a statement
 // (statements are separated by ";"), before its "=", as a word of its own. A match inside the
 // value of another key or inside a longer word is a trap of the substring rule.
@@ -54,9 +60,21 @@ TKeyPlace PlaceOfKey(std::string_view line, std::size_t pos, std::size_t length)
   start = start == std::string_view::npos ? 0 : start + 1;
   std::size_t end = line.find(';', at + length);
   if (end == std::string_view::npos) end = line.size();
-  const std::size_t eq = line.find('=', start);
-  if (eq != std::string_view::npos && eq < at)
-    return {false, "inside the value of " + Quoted(Trim(line.substr(start, eq - start)))};
+  // Numbers end at their last digit, so "vx=1 vy=2" reads both keys: a key after a number key's
+  // digits and a blank stands as a key. After any other value it lies inside that value.
+  for (std::size_t eq = line.find('=', start); eq != std::string_view::npos && eq < at;
+       eq = line.find('=', start)) {
+    // The key is the last word before the "=" (a head word may stand before it).
+    std::string name = Trim(line.substr(start, eq - start));
+    if (const std::size_t blank = name.find_last_of(" \t"); blank != std::string::npos)
+      name.erase(0, blank + 1);
+    std::size_t q = eq + 1;
+    while (q < at && IsDigit(line[q])) ++q;
+    if (!IsNumberKey(name) || q == eq + 1 || q >= at || !IsBlank(line[q]))
+      return {false, "inside the value of " + Quoted(name)};
+    while (q < at && IsBlank(line[q])) ++q;
+    start = q;
+  }
   const bool before =
       at == start || IsBlank(line[at - 1]) || IsDigit(line[at - 1]) || line[at - 1] == '_';
   const std::size_t after = at + length;
@@ -67,12 +85,6 @@ TKeyPlace PlaceOfKey(std::string_view line, std::size_t pos, std::size_t length)
   while (b > 0 && !separator(line[b - 1])) --b;
   while (e < line.size() && !separator(line[e])) ++e;
   return {false, "inside the word " + Quoted(line.substr(b, e - b))};
-}
-
-bool IsNumberKey(std::string_view key) {
-  static const std::set<std::string_view> kNumbers = {"vx",    "vy",   "vw",  "vh",  "number",
-                                                      "group", "size", "pic", "html"};
-  return kNumbers.count(key) != 0;
 }
 
 // What a key read at a match, as the passes read it (numbers from the key's position, texts one
