@@ -137,6 +137,8 @@ struct TResolved {
   bool folder = false;
   int64_t bytes = 0;
   bool sizeRead = false;  // bytes and size are known
+  int folderFd = -1;      // the listed folder holding it as written (the cache owns the fd)
+  std::size_t leaf = 0;   // where its name begins in `native`
   std::optional<TPictureSize> size;
 };
 
@@ -151,12 +153,13 @@ class FileCache {
     // Most names are on the disc as written: one listing of their folder answers for all of
     // them. The others are looked up as the menu looks them up, without regard to case.
     r.native = Written(name);
-    const unsigned char type = ListedType(r.native);
+    const unsigned char type = ListedType(r);
     if (type == DT_REG || type == DT_DIR) {
       r.file = type == DT_REG;
       r.folder = type == DT_DIR;
       return r;
     }
+    r.folderFd = -1;
     if (type == DT_UNKNOWN) r.native = NativeFromQString(paths_.NativePath(name));
     struct stat st {};
     if (!r.native.empty() && ::stat(r.native.c_str(), &st) == 0) {
@@ -181,43 +184,87 @@ class FileCache {
     return out;
   }
 
-  // The size a picture's header gives; its length in bytes goes to Get(name).bytes.
-  const std::optional<TPictureSize>& Size(const std::string& name) {
-    TResolved& r = Get(name);
+  // The size a picture's header gives; its length in bytes goes to r.bytes.
+  const std::optional<TPictureSize>& Size(TResolved& r) {
     if (!r.sizeRead) {
       r.sizeRead = true;
-      if (r.file) r.size = ReadPictureSize(r.native, &r.bytes);
+      // Opened beside its folder's listing, the name is not walked from the root again.
+      if (r.file)
+        r.size = r.folderFd >= 0
+                     ? ReadPictureSizeAt(r.folderFd, r.native.c_str() + r.leaf, &r.bytes)
+                     : ReadPictureSize(r.native, &r.bytes);
     }
     return r.size;
   }
+  const std::optional<TPictureSize>& Size(const std::string& name) { return Size(Get(name)); }
 
  private:
   // The type of an entry as its folder's listing gives it: DT_REG or DT_DIR; DT_LNK (or another
   // type) when it is there but needs a look at what it is; DT_UNKNOWN when the folder or the
   // entry is not there as written.
-  unsigned char ListedType(const std::string& path) {
+  unsigned char ListedType(TResolved& r) {
+    const std::string& path = r.native;
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash + 1 == path.size()) return DT_UNKNOWN;
-    const std::string folder = path.substr(0, slash + 1);
-    auto [it, fresh] = listings_.try_emplace(folder);
+    auto [it, fresh] = listings_.try_emplace(path.substr(0, slash + 1));
+    Listing& listing = it->second;
     if (fresh) {
-      if (DIR* dir = ::opendir(folder.c_str())) {
+      if (DIR* dir = ::opendir(it->first.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
           // A type the file system does not tell is asked for with a stat.
           const unsigned char type =
               entry->d_type == DT_UNKNOWN ? static_cast<unsigned char>(DT_LNK) : entry->d_type;
-          it->second.emplace(entry->d_name, type);
+          listing.entries.emplace(entry->d_name, type);
         }
-        ::closedir(dir);
+        listing.dir = dir;
       }
     }
-    const auto entry = it->second.find(path.substr(slash + 1));
-    return entry == it->second.end() ? static_cast<unsigned char>(DT_UNKNOWN) : entry->second;
+    const auto entry = listing.entries.find(path.substr(slash + 1));
+    if (entry == listing.entries.end()) return DT_UNKNOWN;
+    r.folderFd = listing.dir ? ::dirfd(listing.dir) : -1;
+    r.leaf = slash + 1;
+    return entry->second;
   }
+
+  struct Listing {
+    std::unordered_map<std::string, unsigned char> entries;
+    DIR* dir = nullptr;  // kept open for opening its files by name
+    Listing() = default;
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+    ~Listing() {
+      if (dir) ::closedir(dir);
+    }
+  };
 
   const TBasePaths& paths_;
   std::unordered_map<std::string, TResolved> cache_;
-  std::unordered_map<std::string, std::unordered_map<std::string, unsigned char>> listings_;
+  std::unordered_map<std::string, Listing> listings_;
+};
+
+constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+
+// Who names a file: "fn1 of the button at line 7". Spelled out only for a finding; the check of
+// a clean disc builds no text.
+class Role {
+ public:
+  Role(const char* text) : text_(text) {}             // NOLINT: a plain text is a role
+  Role(std::string text) : text_(std::move(text)) {}  // NOLINT
+  Role(std::string_view key, std::string_view kind, std::size_t line)
+      : key_(key), kind_(kind), line_(line), parts_(true) {}
+
+  std::string Text() const {
+    if (!parts_) return text_;
+    std::string out = std::string(key_) + " of the " + KindName(kind_);
+    if (line_ != kNoLine) out += " at " + LineRef(line_);
+    return out;
+  }
+
+ private:
+  std::string text_;
+  std::string_view key_, kind_;
+  std::size_t line_ = kNoLine;
+  bool parts_ = false;
 };
 
 // The checks that look at files, shared by the menu description and the dialog descriptions.
@@ -230,7 +277,7 @@ class FileChecks {
     out_.push_back(
         {file_, lineIndex == kNoLine ? 0 : lineIndex + 1, severity, code, std::move(message)});
   }
-  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kNoLine = discmenu::kNoLine;
 
   // A name as the description gave it: the program's folder taken off again.
   std::string Shown(const std::string& name) const {
@@ -243,55 +290,61 @@ class FileChecks {
   // A picture named by ProgramDir + value. With `size`, its header is read too (for the
   // pictures that give an element or a screen its size): a picture the menu cannot load is
   // reported, and its size returned when it can be told.
-  std::optional<TPictureSize> Picture(std::size_t line, const std::string& role,
-                                      const std::string& name, bool size = true) {
+  std::optional<TPictureSize> Picture(std::size_t line, const Role& role, const std::string& name,
+                                      bool size = true) {
     if (name == paths_.ProgramDir) {
-      Add(line, CheckSeverity::Error, "missing-file", role + " names no picture");
+      Add(line, CheckSeverity::Error, "missing-file", role.Text() + " names no picture");
       return std::nullopt;
     }
     TResolved& r = files_.Get(name);
     if (!r.file) {
       Add(line, CheckSeverity::Error, "missing-file",
-          role + ": picture " + Shown(name) + " is not on the disc");
+          role.Text() + ": picture " + Shown(name) + " is not on the disc");
       return std::nullopt;
     }
     if (!size) return std::nullopt;
-    const auto& told = files_.Size(name);
+    const auto& told = files_.Size(r);
     if (r.bytes > kMaxPictureBytes) {
       Add(line, CheckSeverity::Error, "picture-too-large",
-          role + ": picture " + Shown(name) + " is larger than 64 MiB; the menu does not load it");
+          role.Text() + ": picture " + Shown(name) +
+              " is larger than 64 MiB; the menu does not load it");
       return std::nullopt;
     }
     if (!told)
       Add(line, CheckSeverity::Warning, "picture-format",
-          role + ": " + Shown(name) + " is no BMP, JPEG, PNG or GIF picture (or is damaged)");
+          role.Text() + ": " + Shown(name) +
+              " is no BMP, JPEG, PNG or GIF picture (or is damaged)");
     return told;
   }
 
   // A file that must exist (a sound, a page, a clip, a help page).
-  void File(std::size_t line, const std::string& role, const char* what, const std::string& name) {
+  void File(std::size_t line, const Role& role, const char* what, const std::string& name) {
     if (!files_.Get(name).file)
       Add(line, CheckSeverity::Error, "missing-file",
-          role + ": " + what + " " + Shown(name) + " is not on the disc");
+          role.Text() + ": " + what + " " + Shown(name) + " is not on the disc");
   }
 
-  void Folder(std::size_t line, const std::string& role, const std::string& name) {
+  void Folder(std::size_t line, const Role& role, const std::string& name) {
     if (!files_.Get(name).folder)
       Add(line, CheckSeverity::Error, "missing-file",
-          role + ": folder " + Shown(name) + " is not on the disc");
+          role.Text() + ": folder " + Shown(name) + " is not on the disc");
   }
 
   // A click sound: relative to the program's folder; "no" or nothing means none.
-  void Sound(std::size_t line, const std::string& role, const std::string& wav) {
+  void Sound(std::size_t line, const Role& role, const std::string& wav) {
     if (wav.empty() || wav == "no") return;
     File(line, role, "sound", paths_.ProgramDir + wav);
   }
 
   // Pages, clips and picture folders: a name that is not absolute (nor on a drive) is one of the
   // program's folder, as the frames, the player and the slide show take it.
+  // (Absolute are names that begin with a separator, and so with any base path, and names on a
+  // drive, a letter and a colon: what the look-up turns into a path from the root.)
   std::string FromProgramDir(const std::string& name) const {
-    const bool relative = !paths_.DisplayName(name).startsWith(QLatin1Char('/'));
-    return relative ? paths_.ProgramDir + name : name;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const bool absolute = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ||
+                          (name.size() >= 2 && letter(name[0]) && name[1] == ':');
+    return absolute ? name : paths_.ProgramDir + name;
   }
 
   const TBasePaths& Paths() const { return paths_; }
@@ -373,10 +426,11 @@ class MenuChecker {
   }
 
   // Key matches of a block that lie inside other words or values.
-  void KeyTraps(const TBlockTrace& b, const std::string& owner) {
+  void KeyTraps(const TBlockTrace& b) {
     for (const TKeyMatch& m : b.keys) {
       const TKeyPlace place = PlaceOfKey(lines_[m.line], m.pos, m.key.size());
       if (place.asKey) continue;
+      const std::string owner = KindName(b.word) + " at " + LineRef(b.line);
       checks_.Add(m.line, CheckSeverity::Warning, "key-in-word",
                   "\"" + std::string(m.key) + "\" of the " + owner + " is found " + place.inside +
                       ": " + std::string(m.key) + " = " + ValueAt(lines_[m.line], m.key, m.pos));
@@ -409,7 +463,7 @@ class MenuChecker {
                     "\"" + std::string(b.word) + "\" is found " + place.inside + ": " + effect);
       }
       if (!block) continue;
-      KeyTraps(b, owner);
+      KeyTraps(b);
       // A block that has to look past an element for a key takes that element's value.
       for (const TKeyMatch& m : b.keys) {
         std::size_t element = FileChecks::kNoLine;
@@ -439,19 +493,21 @@ class MenuChecker {
   void ElementTraps() {
     for (const TBlockTrace& b : trace_.elements) {
       const std::string& line = lines_[b.line];
-      const std::string kind = KindName(b.word);
       const TKeyPlace place = PlaceOfKey(line, b.pos, b.word.size());
       if (b.screen < 0) {
         if (place.asKey)
           checks_.Add(b.line, CheckSeverity::Warning, "no-screen-number",
-                      "the " + kind + " has no screen number on its line: the menu passes it over");
+                      "the " + KindName(b.word) +
+                          " has no screen number on its line: the menu passes it over");
         continue;
       }
-      const std::string where = kind + " on screen " + std::to_string(b.screen + 1);
+      const auto where = [&] {
+        return KindName(b.word) + " on screen " + std::to_string(b.screen + 1);
+      };
       if (!place.asKey) {
         checks_.Add(b.line, CheckSeverity::Warning, "key-in-word",
                     "\"" + std::string(b.word) + "\" is found " + place.inside +
-                        ": the menu opens a " + where + " here" +
+                        ": the menu opens a " + where() + " here" +
                         (b.word == "_screen" ? "" : "; " + KeyRange(b)));
       } else {
         // The screen is the first number anywhere on the head line.
@@ -460,9 +516,9 @@ class MenuChecker {
         if (digit > b.pos - 1)
           checks_.Add(b.line, CheckSeverity::Warning, "screen-number",
                       "the screen number is the first number on the line, written after \"" +
-                          std::string(b.word) + "\": this " + where);
+                          std::string(b.word) + "\": this " + where());
       }
-      KeyTraps(b, kind + " at " + LineRef(b.line));
+      KeyTraps(b);
       // Heads on the lines the block's key scan passed over are not read as elements.
       const std::size_t last = std::min(b.next, lines_.size());
       for (std::size_t l = b.line + 1; l < last; ++l) {
@@ -479,8 +535,9 @@ class MenuChecker {
           break;
         }
         checks_.Add(l, CheckSeverity::Warning, "head-passed-over",
-                    "this " + KindName(kElementHeads[head]) + " is not read: the " + kind + " at " +
-                        LineRef(b.line) + " sought its keys past it (" + why + ")");
+                    "this " + KindName(kElementHeads[head]) + " is not read: the " +
+                        KindName(b.word) + " at " + LineRef(b.line) + " sought its keys past it (" +
+                        why + ")");
       }
     }
   }
@@ -490,11 +547,10 @@ class MenuChecker {
     for (std::size_t i = 0; i < kPictures.size(); ++i) {
       const std::size_t line = WindowKeyLine(word, kPictures[i]);
       if (line == FileChecks::kNoLine) continue;
-      checks_.Picture(line, std::string(kPictures[i]) + " of the " + KindName(word), button.fn[i],
-                      i == 0);
+      checks_.Picture(line, Role(kPictures[i], word, kNoLine), button.fn[i], i == 0);
     }
     const std::size_t wav = WindowKeyLine(word, "wav");
-    if (wav != FileChecks::kNoLine) checks_.Sound(wav, "wav of the " + KindName(word), button.wav);
+    if (wav != FileChecks::kNoLine) checks_.Sound(wav, Role("wav", word, kNoLine), button.wav);
   }
 
   void WindowFiles() {
@@ -532,34 +588,33 @@ class MenuChecker {
   }
 
   template <typename Element>
-  void ClickableFiles(const TBlockTrace& b, const Element& e, std::size_t pictures,
-                      const std::string& owner) {
+  void ClickableFiles(const TBlockTrace& b, const Element& e, std::size_t pictures) {
     static constexpr std::array<const char*, 4> kPictures = {"fn1", "fn2", "fn3", "fn4"};
     for (std::size_t i = 0; i < pictures; ++i)
       if (const TKeyMatch* m = Match(b, kPictures[i]))
-        checks_.Picture(m->line, std::string(kPictures[i]) + " of the " + owner, e.fn[i], i == 0);
-    if (const TKeyMatch* m = Match(b, "wav")) checks_.Sound(m->line, "wav of the " + owner, e.wav);
+        checks_.Picture(m->line, Role(kPictures[i], b.word, b.line), e.fn[i], i == 0);
+    if (const TKeyMatch* m = Match(b, "wav"))
+      checks_.Sound(m->line, Role("wav", b.word, b.line), e.wav);
   }
 
   void ElementFiles() {
     for (const TBlockTrace& b : trace_.elements) {
       if (b.screen < 0) continue;
       const auto s = static_cast<std::size_t>(b.screen);
-      const std::string owner = KindName(b.word) + " at " + LineRef(b.line);
       if (b.word == "button") {
-        ClickableFiles(b, elements_.ButtonsByScreen[s][b.index], 3, owner);
+        ClickableFiles(b, elements_.ButtonsByScreen[s][b.index], 3);
       } else if (b.word == "switchone") {
-        ClickableFiles(b, elements_.SingleSwitchesByScreen[s][b.index], 4, owner);
+        ClickableFiles(b, elements_.SingleSwitchesByScreen[s][b.index], 4);
       } else if (b.word == "switchgrp") {
-        ClickableFiles(b, elements_.GroupSwitchesByScreen[s][b.index], 4, owner);
+        ClickableFiles(b, elements_.GroupSwitchesByScreen[s][b.index], 4);
       } else if (b.word == "_html") {
         const RHTML& r = elements_.Html[b.index];
         if (const TKeyMatch* m = Match(b, "fn"); m && !r.fn.empty())
-          checks_.File(m->line, "fn of the " + owner, "page", checks_.FromProgramDir(r.fn));
+          checks_.File(m->line, Role("fn", b.word, b.line), "page", checks_.FromProgramDir(r.fn));
       } else if (b.word == "_image") {
         const RImage& r = elements_.Image[b.index];
         if (const TKeyMatch* m = Match(b, "dir"))
-          checks_.Folder(m->line, "dir of the " + owner, checks_.FromProgramDir(r.dir));
+          checks_.Folder(m->line, Role("dir", b.word, b.line), checks_.FromProgramDir(r.dir));
       } else if (b.word == "_screen") {
         const std::string& background = elements_.BackgroundByScreen[s];
         // The last screen line of a screen gives its background.
@@ -612,9 +667,9 @@ class MenuChecker {
     }
   }
 
-  void Command(std::size_t line, const std::string& owner, const std::string& key,
+  void Command(std::size_t line, const TBlockTrace& b, const char* key,
                const std::string& command) {
-    const std::string role = key + " of the " + owner;
+    const Role role(key, b.word, b.line);
     switch (ClassifyCommand(command)) {
       case CommandTest::Html: {
         const std::string page = FirstArgument(command, paths_.DriveRoot);
@@ -624,7 +679,7 @@ class MenuChecker {
                                        [&](const RHTML& r) { return r.number == frame; });
         if (!known)
           checks_.Add(line, CheckSeverity::Warning, "no-frame",
-                      role + ": command " + Quoted(command) + " shows its page in frame " +
+                      role.Text() + ": command " + Quoted(command) + " shows its page in frame " +
                           std::to_string(frame) + ", and no HTML frame has that number");
         break;
       }
@@ -642,14 +697,14 @@ class MenuChecker {
                                                 : CommandWord(command)) != kCommandVocabulary.end();
           if (!command.empty() && !vocabulary)
             checks_.Add(line, CheckSeverity::Warning, "unknown-command",
-                        role + ": command " + Quoted(command) +
+                        role.Text() + ": command " + Quoted(command) +
                             " is no command the menu knows and holds no screen number: it does "
                             "nothing");
           break;
         }
         const auto s = static_cast<std::size_t>(n);
         if (n >= 1 && s <= elements_.BackgroundByScreen.size() && HasBackground(s - 1)) break;
-        std::string message = role + ": command " + Quoted(command) + " names screen " +
+        std::string message = role.Text() + ": command " + Quoted(command) + " names screen " +
                               std::to_string(n) + ", which has no background";
         if (n < 1 || s > elements_.BackgroundByScreen.size())
           message += "; the menu ignores the command";
@@ -665,9 +720,8 @@ class MenuChecker {
     for (const TBlockTrace& b : trace_.elements) {
       if (b.screen < 0) continue;
       const auto s = static_cast<std::size_t>(b.screen);
-      const std::string owner = KindName(b.word) + " at " + LineRef(b.line);
       const auto run = [&](const char* key, const std::string& command) {
-        if (const TKeyMatch* m = Match(b, key)) Command(m->line, owner, key, command);
+        if (const TKeyMatch* m = Match(b, key)) Command(m->line, b, key, command);
       };
       if (b.word == "button") {
         run("go", elements_.ButtonsByScreen[s][b.index].go);

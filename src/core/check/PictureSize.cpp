@@ -93,9 +93,9 @@ std::optional<TPictureSize> FixedHeaderPictureSize(std::string_view b) {
   return std::nullopt;
 }
 
-std::optional<TPictureSize> ReadPictureSize(const std::string& nativePath, int64_t* fileBytes) {
-  // Non-blocking, and refused below unless regular: a FIFO under a picture's name must not hang.
-  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+namespace {
+
+std::optional<TPictureSize> SizeOfOpen(int fd, int64_t* fileBytes) {
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -113,6 +113,17 @@ std::optional<TPictureSize> ReadPictureSize(const std::string& nativePath, int64
     size = FixedHeaderPictureSize(b);
   ::close(fd);
   return size;
+}
+
+}  // namespace
+
+// Non-blocking, and refused unless regular: a FIFO under a picture's name must not hang.
+std::optional<TPictureSize> ReadPictureSize(const std::string& nativePath, int64_t* fileBytes) {
+  return SizeOfOpen(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), fileBytes);
+}
+
+std::optional<TPictureSize> ReadPictureSizeAt(int folderFd, const char* name, int64_t* fileBytes) {
+  return SizeOfOpen(::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK), fileBytes);
 }
 
 }  // namespace discmenu

@@ -20,6 +20,9 @@ struct TPictureSize {
 // file's length.
 std::optional<TPictureSize> ReadPictureSize(const std::string& nativePath,
                                             int64_t* fileBytes = nullptr);
+// The same for a file named relative to an open folder.
+std::optional<TPictureSize> ReadPictureSizeAt(int folderFd, const char* name,
+                                              int64_t* fileBytes = nullptr);
 
 // The same from the first bytes of a file, for formats whose size stands at a fixed place (BMP,
 // PNG, GIF); JPEG needs the file, since its size follows segments of any length.
