@@ -205,17 +205,12 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
       const auto indexIn = [&](const auto& byScreen) {
         return static_cast<std::size_t>(screen) < byScreen.size() ? byScreen[screen].size() : 0;
       };
-      switch (static_cast<Head>(head)) {
-        case Button: case Screen: met->index = indexIn(elements.ButtonsByScreen); break;
-        case SwitchOne: met->index = indexIn(elements.SingleSwitchesByScreen); break;
-        case SwitchGrp: met->index = indexIn(elements.GroupSwitchesByScreen); break;
-        case Html: met->index = elements.Html.size(); break;
-        case FindTxt: met->index = elements.FindTxt.size(); break;
-        case Path: met->index = elements.PathInput.size(); break;
-        case Clip: met->index = elements.Clip.size(); break;
-        case Text: met->index = elements.Text.size(); break;
-        case Image: met->index = elements.Image.size(); break;
-      }
+      const std::array<std::size_t, 10> indices = {
+          indexIn(elements.ButtonsByScreen), indexIn(elements.SingleSwitchesByScreen),
+          indexIn(elements.GroupSwitchesByScreen), elements.Html.size(), elements.FindTxt.size(),
+          elements.PathInput.size(), elements.Clip.size(), elements.Text.size(),
+          elements.Image.size(), indexIn(elements.ButtonsByScreen)};
+      met->index = indices[head];
     }
 
     switch (static_cast<Head>(head)) {
