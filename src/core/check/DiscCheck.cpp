@@ -396,6 +396,7 @@ class MenuChecker {
         blocks_[{head, b.screen, b.index}] = &b;
       }
       firstOfScreen_.try_emplace(b.screen, b.line);
+      if (b.word == "_screen") lastScreenLine_[b.screen] = b.line;
     }
     // The window blocks whose values stand: the last one of each key that found a field.
     for (const TBlockTrace& b : trace_.window) lastWindow_[std::string(b.word)] = &b;
@@ -618,12 +619,6 @@ class MenuChecker {
       } else if (b.word == "_screen") {
         const std::string& background = elements_.BackgroundByScreen[s];
         // The last screen line of a screen gives its background.
-        if (lastScreenLine_.count(b.screen) == 0) {
-          std::size_t last = b.line;
-          for (const TBlockTrace& o : trace_.elements)
-            if (o.word == "_screen" && o.screen == b.screen) last = o.line;
-          lastScreenLine_[b.screen] = last;
-        }
         if (lastScreenLine_[b.screen] == b.line)
           backgroundSize_[b.screen] = checks_.Picture(
               b.line, "background of screen " + std::to_string(b.screen + 1), background);
