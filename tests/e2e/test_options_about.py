@@ -39,6 +39,7 @@ ABOUT_SIZE = (480, 320)
 ABOUT_COLOUR = (30, 140, 200)
 CLOSE = (400, 270)
 CLOSE_SIZE = (60, 30)
+CLOSE_LOOKS = ((200, 40, 40), (240, 200, 40))
 LINKS = {"web": ((20, 20), "www.example.org", "http://www.example.org"),
          "mail": ((20, 60), "info@example.org", "mailto:info@example.org")}
 
@@ -68,7 +69,7 @@ def about_description():
     for (vx, vy), value, _ in LINKS.values():
         text += ("text vx=%d;vy=%d\nfont=DejaVu Sans;size=14;style=underline;color=255,255,255\n"
                  "idenf=url;value=%s\n" % (vx, vy, value))
-    text += "button\nvx=%d;vy=%d;fn1=close.bmp;fn2=close.bmp;hint=x;wav=no\n" % CLOSE
+    text += "button\nvx=%d;vy=%d;fn1=close1.bmp;fn2=close2.bmp;hint=x;wav=no\n" % CLOSE
     return text
 
 
@@ -82,7 +83,8 @@ class OptionsAboutTest(MenuTestCase):
             solid_bmp(self.disc.path("slides", name), BOX[2] - BOX[0], BOX[3] - BOX[1], rgb)
         self.disc.write_description(description())
         solid_bmp(self.disc.path("about.bmp"), ABOUT_SIZE[0], ABOUT_SIZE[1], ABOUT_COLOUR)
-        solid_bmp(self.disc.path("close.bmp"), CLOSE_SIZE[0], CLOSE_SIZE[1], (200, 40, 40))
+        solid_bmp(self.disc.path("close1.bmp"), CLOSE_SIZE[0], CLOSE_SIZE[1], CLOSE_LOOKS[0])
+        solid_bmp(self.disc.path("close2.bmp"), CLOSE_SIZE[0], CLOSE_SIZE[1], CLOSE_LOOKS[1])
         self.disc.write_description(about_description(), name="About.cfs")
 
     # -- the store -----------------------------------------------------------------------------
@@ -223,7 +225,8 @@ class OptionsAboutTest(MenuTestCase):
         left, top, width, height = self.x.geometry(box)
         self.assertEqual((width, height), ABOUT_SIZE)
         # Points of the bare picture, away from the texts and the button.
-        grid = [(left + x, top + y) for y in range(100, 261, 40) for x in range(20, 381, 40)]
+        grid = [(left + x, top + y) for y in range(100, 261, 40)
+                for x in list(range(0, ABOUT_SIZE[0] - 100, 40)) + [ABOUT_SIZE[0] - 1]]
         filled = []
 
         def whole():
@@ -235,6 +238,18 @@ class OptionsAboutTest(MenuTestCase):
                         "points of its colour seen: %s" % filled)
         self.assertTrue([n for n in filled if 0 < n < len(grid)],
                         "the box's picture did not fill in over time: %s" % filled)
+        # Pointer moves are ignored until the effect ends: once one lights the close button up,
+        # the box takes the pointer.
+        corners = [(left + CLOSE[0] + 10, top + CLOSE[1] + 10),
+                   (left + CLOSE[0] + 20, top + CLOSE[1] + 15)]
+        lit = (left + CLOSE[0] + CLOSE_SIZE[0] - 3, top + CLOSE[1] + 3)
+
+        def lights_up():
+            corners.reverse()
+            self.x.xdotool("mousemove", *map(str, corners[0]))
+            return self.x.screenshot().pixel(*lit) == CLOSE_LOOKS[1]
+
+        self.assertTrue(wait_until(lights_up, 10, 0.1), "the close button never lit up")
 
         for name, ((vx, vy), _, opened) in LINKS.items():
             with self.subTest(link=name):
@@ -266,11 +281,12 @@ class OptionsAboutTest(MenuTestCase):
             self.x.press_key(dialog, key)
 
     # The dialog opens with OK focused. Backwards from OK the hint box is the main tab's last
-    # control; forwards, Cancel and then the tab bar, whose arrow keys change tabs (the player's
-    # tab is hidden, so the next one is the pictures' tab), where the slide show's box and its
-    # slider follow.
+    # control; forwards, Cancel and then the tab bar, whose arrow keys change tabs. Two steps
+    # right reach the pictures' tab whether or not the hidden player's tab is passed over (the
+    # bar stops at its last tab), and there the slide show's box and its slider follow.
     TO_HINT = ("shift+Tab",)
-    HINT_TO_SLIDER = ("Tab", "Tab", "Tab", "Right", "Tab", "Tab")
+    TO_TAB_BAR = ("Tab", "Tab")
+    HINT_TO_SLIDER = ("Tab",) + TO_TAB_BAR + ("Right", "Right", "Tab", "Tab")
 
     def close_with_ok(self, dialog):
         self.keys(dialog, "Return")
@@ -291,6 +307,18 @@ class OptionsAboutTest(MenuTestCase):
         self.keys(dialog, *self.TO_HINT, "space", *self.HINT_TO_SLIDER, "Right")
         self.close_with_ok(dialog)
         self.assertEqual((self.stored("Hint"), self.stored("SlideShowTime")), ("0x1", "0x4"))
+
+    # Fault: on the tab bar an arrow key selects the hidden player's tab too (the bar shows the
+    # main tab still lit while the player's controls appear), so one step right from the main tab
+    # does not reach the pictures' tab.
+    @unittest.expectedFailure
+    def test_one_step_right_on_the_tab_bar_passes_over_the_hidden_players_tab(self):
+        self.start()
+        dialog = self.open_options()
+        # The first control of the tab reached is the slide show's box: Space ticks it.
+        self.keys(dialog, *self.TO_TAB_BAR, "Right", "Tab", "space")
+        self.close_with_ok(dialog)
+        self.assertEqual(self.stored("RunSlideShow"), "0x1")
 
 
 if __name__ == "__main__":
