@@ -308,10 +308,8 @@ class OptionsAboutTest(MenuTestCase):
         self.close_with_ok(dialog)
         self.assertEqual((self.stored("Hint"), self.stored("SlideShowTime")), ("0x1", "0x4"))
 
-    # Fault: on the tab bar an arrow key selects the hidden player's tab too (the bar shows the
-    # main tab still lit while the player's controls appear), so one step right from the main tab
-    # does not reach the pictures' tab.
-    @unittest.expectedFailure
+    # The player's tab is absent (this disc has no player): one step right from the main tab
+    # reaches the pictures' tab.
     def test_one_step_right_on_the_tab_bar_passes_over_the_hidden_players_tab(self):
         self.start()
         dialog = self.open_options()

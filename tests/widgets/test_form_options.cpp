@@ -24,6 +24,12 @@ namespace {
 constexpr RegRoot HKCU = RegRoot::CurrentUser;
 using Stored = std::vector<std::pair<std::string, RegValue>>;
 
+QStringList TabCaptions(const QTabWidget* pages) {
+  QStringList captions;
+  for (int i = 0; i < pages->count(); ++i) captions << pages->tabText(i);
+  return captions;
+}
+
 class FormOptionsTest : public ::testing::Test {
  protected:
   static constexpr const char* kKey = "SOFTWARE\\Tovarin\\Меню";
@@ -120,10 +126,29 @@ TEST_F(FormOptionsTest, WhatTheMenuLacksIsDisabledOrHidden) {
   EXPECT_FALSE(Box("CheckBoxClip")->isChecked()) << "Clip is on, but there is no clip";
   EXPECT_FALSE(Box("CheckBoxWav")->isEnabled());
   EXPECT_FALSE(Box("CheckBoxWav")->isChecked());
-  auto* pages = Control<QTabWidget>("PageControl1");
-  EXPECT_TRUE(pages->isTabVisible(0));
-  EXPECT_FALSE(pages->isTabVisible(1)) << "no player";
-  EXPECT_FALSE(pages->isTabVisible(2)) << "no slide show";
+  // Neither the player's nor the pictures' tab is on the bar.
+  EXPECT_EQ(TabCaptions(Control<QTabWidget>("PageControl1")), QStringList{"Основные"});
+}
+
+TEST_F(FormOptionsTest, TabsComeAndGoInTheirOrder) {
+  struct Case {
+    bool player, pictures;
+    QStringList tabs;
+  } const cases[] = {
+      {true, true, {"Основные", "Проигрыватель", "Картинки"}},
+      {false, true, {"Основные", "Картинки"}},
+      {true, false, {"Основные", "Проигрыватель"}},
+  };
+  TFormOptions& dialog = Make({true, true, false, false});
+  for (const Case& c : cases) {
+    TOptionsStartState state;
+    state.PlayerPresent = c.player;
+    state.PicturesPresent = c.pictures;
+    dialog.ApplyStartState(state);
+    EXPECT_EQ(TabCaptions(Control<QTabWidget>("PageControl1")), c.tabs);
+  }
+  // A page taken off the bar still belongs to the dialog: its controls are there to fill.
+  EXPECT_NE(Box("CheckBoxAutoStartPlayer"), nullptr);
 }
 
 TEST_F(FormOptionsTest, OutOfRangeValuesShowClamped) {
@@ -262,7 +287,8 @@ TEST_F(MainFormOptionsTest, OptionsCommandAndF9ShowTheOneDialog) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->findChild<QCheckBox*>("CheckBoxWav")->isEnabled());
   EXPECT_FALSE(dialog->findChild<QCheckBox*>("CheckBoxClip")->isEnabled());
-  EXPECT_FALSE(dialog->findChild<QTabWidget*>("PageControl1")->isTabVisible(2));
+  EXPECT_FALSE(TabCaptions(dialog->findChild<QTabWidget*>("PageControl1"))
+                   .contains(QStringLiteral("Картинки")));
 
   dialog->reject();
   form.FormKeyDown(kVkF9);
