@@ -281,9 +281,9 @@ class OptionsAboutTest(MenuTestCase):
             self.x.press_key(dialog, key)
 
     # The dialog opens with OK focused. Backwards from OK the hint box is the main tab's last
-    # control; forwards, Cancel and then the tab bar, whose arrow keys change tabs. Two steps
-    # right reach the pictures' tab whether or not the hidden player's tab is passed over (the
-    # bar stops at its last tab), and there the slide show's box and its slider follow.
+    # control; forwards, Cancel and then the tab bar, whose arrow keys change tabs. This disc has
+    # no player, so the pictures' tab is the bar's last: two steps right stop there, and the
+    # slide show's box and its slider follow.
     TO_HINT = ("shift+Tab",)
     TO_TAB_BAR = ("Tab", "Tab")
     HINT_TO_SLIDER = ("Tab",) + TO_TAB_BAR + ("Right", "Right", "Tab", "Tab")
@@ -307,16 +307,6 @@ class OptionsAboutTest(MenuTestCase):
         self.keys(dialog, *self.TO_HINT, "space", *self.HINT_TO_SLIDER, "Right")
         self.close_with_ok(dialog)
         self.assertEqual((self.stored("Hint"), self.stored("SlideShowTime")), ("0x1", "0x4"))
-
-    # The player's tab is absent (this disc has no player): one step right from the main tab
-    # reaches the pictures' tab.
-    def test_one_step_right_on_the_tab_bar_passes_over_the_hidden_players_tab(self):
-        self.start()
-        dialog = self.open_options()
-        # The first control of the tab reached is the slide show's box: Space ticks it.
-        self.keys(dialog, *self.TO_TAB_BAR, "Right", "Tab", "space")
-        self.close_with_ok(dialog)
-        self.assertEqual(self.stored("RunSlideShow"), "0x1")
 
 
 if __name__ == "__main__":

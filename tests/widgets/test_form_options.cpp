@@ -3,12 +3,14 @@
 // window opening it from "options" and F9.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +151,17 @@ TEST_F(FormOptionsTest, TabsComeAndGoInTheirOrder) {
   }
   // A page taken off the bar still belongs to the dialog: its controls are there to fill.
   EXPECT_NE(Box("CheckBoxAutoStartPlayer"), nullptr);
+}
+
+TEST_F(FormOptionsTest, ArrowKeysOnTheTabBarStepOverAnAbsentTab) {
+  Make({true, true, false, true}).Show();  // a slide show, no player
+  auto* pages = Control<QTabWidget>("PageControl1");
+  QTabBar* bar = pages->tabBar();
+  bar->setFocus();
+  QTest::keyClick(bar, Qt::Key_Right);
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabSheetPictures"));
+  QTest::keyClick(bar, Qt::Key_Left);
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabSheetMain"));
 }
 
 TEST_F(FormOptionsTest, OutOfRangeValuesShowClamped) {
@@ -295,6 +308,18 @@ TEST_F(MainFormOptionsTest, OptionsCommandAndF9ShowTheOneDialog) {
   EXPECT_EQ(OptionsOf(form), dialog);
   EXPECT_EQ(form.findChildren<TFormOptions*>().size(), 1);
   EXPECT_TRUE(dialog->isVisible());
+
+  // F9 pressed while a child window (a page, a search box) holds the keyboard focus is the
+  // menu's too, and the child still gets its keys.
+  dialog->reject();
+  auto* box = new QLineEdit(&form);
+  box->show();
+  box->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  QTest::keyClick(box, Qt::Key_F9);
+  EXPECT_TRUE(dialog->isVisible());
+  QTest::keyClicks(box, "ab");
+  EXPECT_EQ(box->text(), QStringLiteral("ab"));
 }
 
 }  // namespace
