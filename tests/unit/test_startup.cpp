@@ -279,6 +279,19 @@ TEST_F(StartupTest, AProgramFolderFromTheEnvironmentIsTheDisc) {
             (std::vector<std::string>{disc_ + "/back.bmp", disc_ + "/back2.bmp"}));
 }
 
+TEST_F(StartupTest, TheVariablesOfAPreviewAreNotPassedOn) {
+  // A program the menu starts (another menu of the disc, in a folder of its own) must not read
+  // this menu's folder or start on its screen.
+  PutDescription();
+  env_.Set(kProgramDirVariable, disc_);
+  env_.Set(kStartScreenVariable, "2");
+  const TStartup result = Start();
+  ASSERT_EQ(result.outcome, Outcome::Menu);
+  EXPECT_EQ(result.Menu->StartScreen, 1);
+  EXPECT_EQ(std::getenv(kProgramDirVariable), nullptr);
+  EXPECT_EQ(std::getenv(kStartScreenVariable), nullptr);
+}
+
 TEST_F(StartupTest, TheStartScreenFromTheEnvironment) {
   PutDescription();  // two screens
   const std::map<std::optional<std::string>, std::optional<int>> cases = {

@@ -49,6 +49,12 @@ TStartup RunStartup(const char* argv0, const std::vector<std::string>& parameter
   // the help window is started from) stays the one that runs.
   const std::optional<std::string> programFolder =
       ProgramFolderFromVariable(std::getenv(kProgramDirVariable));
+  const char* startScreenValue = std::getenv(kStartScreenVariable);
+  const std::string startScreen = startScreenValue ? startScreenValue : "";
+  // They speak to this copy only: a program the menu starts — another menu of the disc in a folder
+  // of its own among them — finds its own folder and starts on its own first screen.
+  ::unsetenv(kProgramDirVariable);
+  ::unsetenv(kStartScreenVariable);
   menu->Paths =
       programFolder ? TBasePaths::ForProgramFolder(*programFolder) : TBasePaths::ForProgram(argv0);
   const std::string started = argv0 ? argv0 : "discmenu";
@@ -105,8 +111,8 @@ TStartup RunStartup(const char* argv0, const std::vector<std::string>& parameter
 
   InstallCodecs(menu->Window, menu->Settings.Settings);
 
-  menu->StartScreen = StartScreenFromVariable(std::getenv(kStartScreenVariable),
-                                              menu->Elements.BackgroundByScreen.size());
+  menu->StartScreen =
+      StartScreenFromVariable(startScreen.c_str(), menu->Elements.BackgroundByScreen.size());
 
   TStartup result;
   result.outcome = TStartup::Outcome::Menu;
