@@ -153,7 +153,7 @@ QString LoadableModulePath(const QString& executable, const QString& fileName) {
   const QString folder = QFileInfo(executable).absolutePath();
   const QString beside = folder + QLatin1Char('/') + fileName;
   if (QFileInfo::exists(beside)) return beside;
-  // The install rules put the modules here (the top-level CMakeLists.txt).
+  // The install rules put the modules here (packaging/CMakeLists.txt).
   const QString installed =
       QDir::cleanPath(folder + QStringLiteral("/../lib/discmenu/") + fileName);
   if (QFileInfo::exists(installed)) return installed;
