@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace discmenu {
 
@@ -88,6 +89,10 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
     CreateComponents(factories);
     AddProgramFonts();
   });
+  // A start screen asked for from outside (an author's preview) is reached as a click would reach
+  // it, from the first screen; no element sent it.
+  if (menu_->StartScreen)
+    GoToScreen(*menu_->StartScreen, ElementKind::Button, std::numeric_limits<std::size_t>::max());
 
   // Without background music there is nothing for its setting to switch.
   if (menu_->Window.BackgroundMusicList.empty()) Settings().BGSound = false;
