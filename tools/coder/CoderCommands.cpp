@@ -14,6 +14,7 @@
 
 #include "CheckDisc.h"
 #include "DumpJson.h"
+#include "Preview.h"
 #include "core/description/DescriptionReader.h"
 #include "core/platform/TextCodec.h"
 
@@ -25,7 +26,8 @@ int Usage() {
                "usage: discmenu-coder encode [--raw] [--crlf] TEXT CFS\n"
                "       discmenu-coder decode [--raw] CFS [TEXT]\n"
                "       discmenu-coder dump DIR\n"
-               "       discmenu-coder check [--json] [--source TEXT]... DIR\n");
+               "       discmenu-coder check [--json] [--source TEXT]... DIR\n"
+               "       discmenu-coder preview [--screen N] [--registry DIR] DIR\n");
   return 2;
 }
 
@@ -170,6 +172,7 @@ int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   const std::string& command = args[0];
   if (command == "check") return Check(std::vector<std::string>(args.begin() + 1, args.end()));
+  if (command == "preview") return Preview({args.begin() + 1, args.end()});
   bool raw = false;
   bool crlf = false;
   std::vector<std::string> rest;
