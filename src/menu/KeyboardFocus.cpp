@@ -1,0 +1,130 @@
+#include "menu/KeyboardFocus.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include "menu/MenuAccessible.h"
+#include "menu/ScreenPictures.h"
+
+namespace discmenu {
+
+namespace {
+
+// The keys of the focus; none for the others. Combinations with Ctrl, Alt or Meta belong to
+// whoever else wants them.
+std::optional<NavigationKey> NavigationKeyOf(const QKeyEvent& event) {
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return std::nullopt;
+  switch (event.key()) {
+    case Qt::Key_Tab:
+      return event.modifiers().testFlag(Qt::ShiftModifier) ? NavigationKey::BackTab
+                                                           : NavigationKey::Tab;
+    case Qt::Key_Backtab:
+      return NavigationKey::BackTab;
+    case Qt::Key_Left:
+      return NavigationKey::Left;
+    case Qt::Key_Right:
+      return NavigationKey::Right;
+    case Qt::Key_Up:
+      return NavigationKey::Up;
+    case Qt::Key_Down:
+      return NavigationKey::Down;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      return NavigationKey::Activate;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+TKeyboardFocus::TKeyboardFocus(QWidget& window, TMenuScreens& screens, TElementStates& states)
+    : window_(window),
+      states_(states),
+      navigation_(screens, states, TElementRect{0, 0, window.width(), window.height()}) {}
+
+template <typename Change>
+auto TKeyboardFocus::Track(Change&& change) {
+  const bool shownBefore = Shown();
+  const std::optional<TFocusTarget> focusBefore = Focus();
+  const QRect before = FrameRect();
+  auto result = change();
+  const QRect after = FrameRect();
+  if (before != after || shownBefore != Shown()) {
+    if (!before.isEmpty()) window_.update(before);
+    if (!after.isEmpty()) window_.update(after);
+  }
+  if (Focus() != focusBefore) Announce();
+  return result;
+}
+
+bool TKeyboardFocus::KeyPress(const QKeyEvent& event) {
+  const std::optional<NavigationKey> key = NavigationKeyOf(event);
+  if (!key || ChildHasTheKeyboard()) return false;
+  // Holding Space must not flip a switch over and over: a click is one press.
+  if (*key == NavigationKey::Activate && event.isAutoRepeat()) return Shown();
+  const ShiftState shift =
+      event.modifiers().testFlag(Qt::ShiftModifier) ? ShiftState::Down : ShiftState::Up;
+  return Track([&] { return navigation_.KeyDown(*key, shift); });
+}
+
+bool TKeyboardFocus::KeyRelease(const QKeyEvent& event) {
+  const std::optional<NavigationKey> key = NavigationKeyOf(event);
+  if (!key || event.isAutoRepeat()) return false;
+  return Track([&] { return navigation_.KeyUp(*key); });
+}
+
+void TKeyboardFocus::ScreenChanged() {
+  Track([&] {
+    navigation_.ScreenChanged();
+    return true;
+  });
+}
+
+void TKeyboardFocus::KeyboardLost() { navigation_.KeyboardLost(); }
+
+bool TKeyboardFocus::SetFocus(const TFocusTarget& target) {
+  return Track([&] { return navigation_.SetFocus(target); });
+}
+
+void TKeyboardFocus::Click(const TFocusTarget& target) {
+  if (states_.KeyDown(ShiftState::Up, target.kind, target.index)) states_.KeyUp(target.index);
+}
+
+bool TKeyboardFocus::ChildHasTheKeyboard() const {
+  // A key a child window did not want (Enter in a search box) comes on to the window: it is not
+  // meant for the element under the frame.
+  const QWidget* focused = QApplication::focusWidget();
+  return focused && focused != &window_;
+}
+
+QRect TKeyboardFocus::FrameRect() const {
+  if (!Shown()) return {};
+  return ToQRect(navigation_.FocusRect());
+}
+
+void TKeyboardFocus::Paint(QPainter& painter) const {
+  const QRect frame = FrameRect();
+  if (frame.isEmpty()) return;
+  // Two rings, dark outside and light inside, inside the element's own rectangle: one of them
+  // stands out on any picture, and repainting the element repaints its frame.
+  painter.save();
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.drawRect(frame.adjusted(0, 0, -1, -1));
+  if (frame.width() > 2 && frame.height() > 2) {
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(frame.adjusted(1, 1, -2, -2));
+  }
+  painter.restore();
+}
+
+void TKeyboardFocus::Announce() const {
+  if (const std::optional<TFocusTarget> focus = Focus()) AnnounceElementFocus(window_, *focus);
+}
+
+}  // namespace discmenu
