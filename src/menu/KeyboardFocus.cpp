@@ -49,10 +49,21 @@ TKeyboardFocus::TKeyboardFocus(QWidget& window, TMenuScreens& screens, TElementS
 
 template <typename Change>
 auto TKeyboardFocus::Track(Change&& change) {
+  // A click's command may change the screen inside a key's handling: the outer change reports
+  // the whole move once.
+  if (tracking_) return change();
+  // Reset however the change ends (a command's exception goes on to the application's sink).
+  struct Tracking {
+    bool& flag;
+    explicit Tracking(bool& f) : flag(f) { flag = true; }
+    ~Tracking() { flag = false; }
+  };
+  std::optional<Tracking> tracking(std::in_place, tracking_);
   const bool shownBefore = Shown();
   const std::optional<TFocusTarget> focusBefore = Focus();
   const QRect before = FrameRect();
   auto result = change();
+  tracking.reset();
   const QRect after = FrameRect();
   if (before != after || shownBefore != Shown()) {
     if (!before.isEmpty()) window_.update(before);

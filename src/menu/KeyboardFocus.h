@@ -56,6 +56,7 @@ class TKeyboardFocus {
   QWidget& window_;
   TElementStates& states_;
   TKeyNavigation navigation_;
+  bool tracking_ = false;
 };
 
 }  // namespace discmenu

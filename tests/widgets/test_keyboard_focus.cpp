@@ -77,7 +77,8 @@ TEST_F(KeyboardFocusTest, TheFrameShowsOnlyAfterTheFirstTabAndFollowsIt) {
 
 TEST_F(KeyboardFocusTest, EnterRunsTheFocusedButtonAndSpaceFlipsTheFocusedSwitch) {
   const Looks b = Disc().Button(1, QRect(30, 30, 20, 20), "caseon");
-  const Looks s = Disc().Single(1, QRect(80, 30, 20, 20), false, "caseon", "caseoff");
+  // Off, the switch's goup is replayed at start: the search starts case-insensitive.
+  const Looks s = Disc().Single(1, QRect(80, 30, 20, 20), false, "caseoff", "caseon");
   Disc().Screen(1);
   Start();
 
@@ -96,16 +97,17 @@ TEST_F(KeyboardFocusTest, EnterRunsTheFocusedButtonAndSpaceFlipsTheFocusedSwitch
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(b.Centre()), b.fn[0]);
 
+  SetCaseSensitive(false);
   Key(Qt::Key_Tab);
   Key(Qt::Key_Space);
   EXPECT_TRUE(SingleAt(0, 0).state);
-  EXPECT_FALSE(CaseSensitive()) << "turning the switch on runs its godown";
+  EXPECT_TRUE(CaseSensitive()) << "turning the switch on runs its godown";
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(s.Centre()), s.fn[3]);
   EXPECT_EQ(WindowPixel(s.rect.topLeft()), kFrameOuter);
   Key(Qt::Key_Space);
   EXPECT_FALSE(SingleAt(0, 0).state);
-  EXPECT_TRUE(CaseSensitive()) << "turning it off runs its goup";
+  EXPECT_FALSE(CaseSensitive()) << "turning it off runs its goup";
 }
 
 TEST_F(KeyboardFocusTest, AScreenChangeMovesTheFrameToTheNewScreensFirstElement) {
