@@ -5,9 +5,12 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 
 #include "main_form_fixture.h"
 
@@ -127,6 +130,38 @@ TEST_F(KeyboardFocusTest, AScreenChangeMovesTheFrameToTheNewScreensFirstElement)
   EXPECT_EQ(Current(), 0);
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(to2.rect.topLeft()), kFrameOuter);
+}
+
+TEST_F(KeyboardFocusTest, AChildWindowWithTheKeyboardKeepsItsKeys) {
+  const Looks b = Disc().Button(1, QRect(30, 30, 20, 20), "caseon");
+  Disc().Button(1, QRect(80, 30, 20, 20), "");
+  Disc().Screen(1);
+  Start();
+  // A search box of the screen: a child that takes the focus by Tab as well.
+  auto* box = new QLineEdit(&Form());
+  box->setGeometry(20, 100, 120, 20);
+  box->show();
+  QApplication::setActiveWindow(&Form());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form())) << "the window must take the keyboard";
+
+  // Tab on the window itself is the frame's, not Qt's way into the box.
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Form().KeyboardFocus().Focus(), (TFocusTarget{ElementKind::Button, 0}));
+  EXPECT_FALSE(box->hasFocus());
+  ASSERT_TRUE(WaitForPaint());
+  EXPECT_EQ(WindowPixel(b.rect.topLeft()), kFrameOuter);
+
+  box->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  // Enter in the box comes on to the window (the box does not take it): no click.
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_FALSE(CaseSensitive());
+  EXPECT_FALSE(Pressed(0, 0));
+  // Tab and the arrows stay with the box and Qt's focus chain: the frame does not move.
+  QTest::keyClick(box, Qt::Key_Right);
+  QTest::keyClick(box, Qt::Key_Tab);
+  EXPECT_EQ(Form().KeyboardFocus().Focus(), (TFocusTarget{ElementKind::Button, 0}));
+  EXPECT_EQ(RepaintPixel(b.rect.topLeft()), kFrameOuter);
 }
 
 // A button with a hint of its own, written as the description has it (windows-1251).
