@@ -1,12 +1,12 @@
 #include "menu/KeyboardFocus.h"
 
+#include "menu/MenuAccessible.h"
+#include "menu/ScreenPictures.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
-
-#include "menu/MenuAccessible.h"
-#include "menu/ScreenPictures.h"
 
 namespace discmenu {
 

@@ -5,13 +5,14 @@
 // Tab, so the skin stays exactly as drawn for a pointer user.
 #pragma once
 
-#include <QRect>
-#include <optional>
-#include <vector>
-
 #include "core/menu/ElementStates.h"
 #include "core/menu/KeyNavigation.h"
 #include "core/menu/MenuScreens.h"
+
+#include <QRect>
+
+#include <optional>
+#include <vector>
 
 class QKeyEvent;
 class QPainter;

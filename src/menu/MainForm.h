@@ -124,7 +124,8 @@ class TMainForm : public QWidget,
   TSettings& Settings() { return menu_->Settings.Settings; }
   const TStartedMenu& Menu() const { return *menu_; }
   const TScreenPictures& Pictures() const { return pictures_; }
-  TKeyboardFocus& KeyboardFocus() { return *keyboard_; }
+  // Null only while the window is being taken down.
+  TKeyboardFocus* KeyboardFocus() { return keyboard_.get(); }
 
  signals:
   // A left double click on the bare background (not on any element): the standard window opens

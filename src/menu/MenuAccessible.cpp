@@ -1,33 +1,42 @@
 #include "menu/MenuAccessible.h"
 
-#include <QAccessibleActionInterface>
-#include <QWindow>
-
 #include "core/platform/TextCodec.h"
 #include "menu/KeyboardFocus.h"
 #include "menu/MainForm.h"
 #include "menu/ScreenPictures.h"
 
+#include <QAccessibleActionInterface>
+#include <QWindow>
+
 namespace discmenu {
 
 namespace {
+
+// The window while it is whole. Once its destruction has reached QWidget's part (which may still
+// report to assistive technology) it is no TMainForm any more, and once its keyboard focus is
+// gone its screens are going: there is nothing left to describe.
+TMainForm* WholeForm(QObject* object) {
+  auto* form = qobject_cast<TMainForm*>(object);
+  return form && form->KeyboardFocus() ? form : nullptr;
+}
 
 // One button or switch of a screen. It is valid while its screen is the current one.
 class TElementAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
   TElementAccessible(TMainForm* form, int screen, TFocusTarget target)
-      : form_(form), screen_(screen), target_(target) {}
+      : window_(form), screen_(screen), target_(target) {}
 
-  bool isValid() const override {
-    return form_ && form_->Screens().CurrentScreen == screen_ &&
-           target_.index < form_->Screens().Count(target_.kind, screen_);
-  }
+  bool isValid() const override { return Form() != nullptr; }
   // No object of its own: the element is a record of the window, not a widget.
   QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return form_ ? form_->windowHandle() : nullptr; }
+  QWindow* window() const override {
+    TMainForm* form = Form();
+    return form ? form->windowHandle() : nullptr;
+  }
 
   QAccessibleInterface* parent() const override {
-    return form_ ? QAccessible::queryAccessibleInterface(form_.data()) : nullptr;
+    TMainForm* form = Form();
+    return form ? QAccessible::queryAccessibleInterface(form) : nullptr;
   }
   QAccessibleInterface* child(int) const override { return nullptr; }
   int childCount() const override { return 0; }
@@ -35,16 +44,18 @@ class TElementAccessible : public QAccessibleInterface, public QAccessibleAction
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
   QString text(QAccessible::Text t) const override {
-    if (t != QAccessible::Name || !isValid()) return {};
-    const RClickable* element = form_->Screens().Element(target_.kind, screen_, target_.index);
+    TMainForm* form = Form();
+    if (t != QAccessible::Name || !form) return {};
+    const RClickable* element = form->Screens().Element(target_.kind, screen_, target_.index);
     return element ? QStringFromCp1251(element->hint) : QString();
   }
   void setText(QAccessible::Text, const QString&) override {}
 
   QRect rect() const override {
-    if (!isValid()) return {};
-    const QRect local = ToQRect(form_->Screens().Rect(target_.kind, screen_, target_.index));
-    return QRect(form_->mapToGlobal(local.topLeft()), local.size());
+    TMainForm* form = Form();
+    if (!form) return {};
+    const QRect local = ToQRect(form->Screens().Rect(target_.kind, screen_, target_.index));
+    return QRect(form->mapToGlobal(local.topLeft()), local.size());
   }
 
   QAccessible::Role role() const override {
@@ -61,19 +72,20 @@ class TElementAccessible : public QAccessibleInterface, public QAccessibleAction
 
   QAccessible::State state() const override {
     QAccessible::State state;
-    if (!isValid()) {
+    TMainForm* form = Form();
+    if (!form) {
       state.invalid = true;
       return state;
     }
     state.focusable = true;
-    const std::optional<TFocusTarget> focus = form_->KeyboardFocus().Focus();
+    const std::optional<TFocusTarget> focus = form->KeyboardFocus()->Focus();
     state.focused = focus && *focus == target_;
     if (target_.kind == ElementKind::Button) {
-      state.pressed = form_->States().Pressed(screen_, target_.index);
+      state.pressed = form->States().Pressed(screen_, target_.index);
     } else {
       state.checkable = true;
       const auto* element = static_cast<const RSwitch*>(
-          form_->Screens().Element(target_.kind, screen_, target_.index));
+          form->Screens().Element(target_.kind, screen_, target_.index));
       state.checked = element && element->state;
     }
     return state;
@@ -90,17 +102,27 @@ class TElementAccessible : public QAccessibleInterface, public QAccessibleAction
     return names;
   }
   void doAction(const QString& name) override {
-    if (!isValid()) return;
+    TMainForm* form = Form();
+    if (!form) return;
     if (name == setFocusAction()) {
-      form_->KeyboardFocus().SetFocus(target_);
+      form->KeyboardFocus()->SetFocus(target_);
     } else if (name == pressAction() || name == toggleAction()) {
-      form_->KeyboardFocus().Click(target_);
+      form->KeyboardFocus()->Click(target_);
     }
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
-  QPointer<TMainForm> form_;
+  // The window, while it is whole and shows the element's screen.
+  TMainForm* Form() const {
+    TMainForm* form = WholeForm(window_.data());
+    if (!form || form->Screens().CurrentScreen != screen_ ||
+        target_.index >= form->Screens().Count(target_.kind, screen_))
+      return nullptr;
+    return form;
+  }
+
+  QPointer<QObject> window_;
   int screen_;
   TFocusTarget target_;
 };
@@ -140,14 +162,16 @@ TMenuAccessible::~TMenuAccessible() {
   for (const auto& [key, id] : elements_) QAccessible::deleteAccessibleInterface(id);
 }
 
-TMainForm* TMenuAccessible::Form() const { return static_cast<TMainForm*>(widget()); }
+TMainForm* TMenuAccessible::Form() const { return WholeForm(object()); }
 
-int TMenuAccessible::ElementCount() const {
-  return static_cast<int>(Form()->KeyboardFocus().Order().size());
+std::vector<TFocusBox> TMenuAccessible::Order() const {
+  TMainForm* form = Form();
+  return form ? form->KeyboardFocus()->Order() : std::vector<TFocusBox>{};
 }
 
 QAccessibleInterface* TMenuAccessible::Element(const TFocusTarget& target) const {
   TMainForm* form = Form();
+  if (!form) return nullptr;
   const int screen = form->Screens().CurrentScreen;
   if (target.index >= form->Screens().Count(target.kind, screen)) return nullptr;
   const auto key = std::make_tuple(screen, static_cast<int>(target.kind), target.index);
@@ -158,11 +182,13 @@ QAccessibleInterface* TMenuAccessible::Element(const TFocusTarget& target) const
   return element;
 }
 
-int TMenuAccessible::childCount() const { return ElementCount() + QAccessibleWidget::childCount(); }
+int TMenuAccessible::childCount() const {
+  return static_cast<int>(Order().size()) + QAccessibleWidget::childCount();
+}
 
 QAccessibleInterface* TMenuAccessible::child(int index) const {
   if (index < 0) return nullptr;
-  const std::vector<TFocusBox> order = Form()->KeyboardFocus().Order();
+  const std::vector<TFocusBox> order = Order();
   if (static_cast<std::size_t>(index) < order.size())
     return Element(order[static_cast<std::size_t>(index)].target);
   return QAccessibleWidget::child(index - static_cast<int>(order.size()));
@@ -170,7 +196,7 @@ QAccessibleInterface* TMenuAccessible::child(int index) const {
 
 int TMenuAccessible::indexOfChild(const QAccessibleInterface* child) const {
   if (!child) return -1;
-  const std::vector<TFocusBox> order = Form()->KeyboardFocus().Order();
+  const std::vector<TFocusBox> order = Order();
   for (std::size_t i = 0; i < order.size(); ++i)
     if (Element(order[i].target) == child) return static_cast<int>(i);
   const int widgetIndex = QAccessibleWidget::indexOfChild(child);
@@ -178,18 +204,20 @@ int TMenuAccessible::indexOfChild(const QAccessibleInterface* child) const {
 }
 
 QAccessibleInterface* TMenuAccessible::childAt(int x, int y) const {
-  TMainForm* form = Form();
-  const QPoint local = form->mapFromGlobal(QPoint(x, y));
   // The child windows lie over the picture.
   if (QAccessibleInterface* widgetChild = QAccessibleWidget::childAt(x, y)) return widgetChild;
-  for (const TFocusBox& box : form->KeyboardFocus().Order())
+  TMainForm* form = Form();
+  if (!form) return nullptr;
+  const QPoint local = form->mapFromGlobal(QPoint(x, y));
+  for (const TFocusBox& box : Order())
     if (ToQRect(box.rect).contains(local)) return Element(box.target);
   return nullptr;
 }
 
 QAccessibleInterface* TMenuAccessible::focusChild() const {
-  if (const std::optional<TFocusTarget> focus = Form()->KeyboardFocus().Focus())
-    return Element(*focus);
+  TMainForm* form = Form();
+  const std::optional<TFocusTarget> focus = form ? form->KeyboardFocus()->Focus() : std::nullopt;
+  if (focus) return Element(*focus);
   return QAccessibleWidget::focusChild();
 }
 

@@ -5,12 +5,14 @@
 // keyboard does.
 #pragma once
 
+#include "core/menu/KeyNavigation.h"
+
 #include <QAccessibleWidget>
 #include <QPointer>
+
 #include <map>
 #include <tuple>
-
-#include "core/menu/KeyNavigation.h"
+#include <vector>
 
 class QWidget;
 
@@ -40,8 +42,10 @@ class TMenuAccessible : public QAccessibleWidget {
   QAccessibleInterface* Element(const TFocusTarget& target) const;
 
  private:
+  // The window while it is whole (see the source), else null.
   TMainForm* Form() const;
-  int ElementCount() const;
+  // The current screen's elements in reading order; none while the window is not whole.
+  std::vector<TFocusBox> Order() const;
 
   // [screen, kind, index] -> the element's interface in Qt's cache.
   mutable std::map<std::tuple<int, int, std::size_t>, QAccessible::Id> elements_;

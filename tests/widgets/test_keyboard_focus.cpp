@@ -146,7 +146,7 @@ TEST_F(KeyboardFocusTest, AChildWindowWithTheKeyboardKeepsItsKeys) {
 
   // Tab on the window itself is the frame's, not Qt's way into the box.
   Key(Qt::Key_Tab);
-  EXPECT_EQ(Form().KeyboardFocus().Focus(), (TFocusTarget{ElementKind::Button, 0}));
+  EXPECT_EQ(Form().KeyboardFocus()->Focus(), (TFocusTarget{ElementKind::Button, 0}));
   EXPECT_FALSE(box->hasFocus());
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(b.rect.topLeft()), kFrameOuter);
@@ -160,7 +160,7 @@ TEST_F(KeyboardFocusTest, AChildWindowWithTheKeyboardKeepsItsKeys) {
   // Tab and the arrows stay with the box and Qt's focus chain: the frame does not move.
   QTest::keyClick(box, Qt::Key_Right);
   QTest::keyClick(box, Qt::Key_Tab);
-  EXPECT_EQ(Form().KeyboardFocus().Focus(), (TFocusTarget{ElementKind::Button, 0}));
+  EXPECT_EQ(Form().KeyboardFocus()->Focus(), (TFocusTarget{ElementKind::Button, 0}));
   EXPECT_EQ(RepaintPixel(b.rect.topLeft()), kFrameOuter);
 }
 
@@ -216,7 +216,7 @@ TEST_F(KeyboardFocusTest, AssistiveTechnologySeesTheScreensButtonsAndSwitches) {
     EXPECT_EQ(window->child(i), element);
   }
   // The button without its picture is not offered.
-  EXPECT_EQ(Form().KeyboardFocus().Order().size(), 3u);
+  EXPECT_EQ(Form().KeyboardFocus()->Order().size(), 3u);
 
   QAccessibleInterface* button = window->child(0);
   EXPECT_EQ(button->text(QAccessible::Name), QString::fromUtf8("пуск"));
