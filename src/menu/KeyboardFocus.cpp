@@ -40,6 +40,18 @@ std::optional<NavigationKey> NavigationKeyOf(const QKeyEvent& event) {
   }
 }
 
+// The next (or previous) child window after `from` in the window's focus chain that Tab can
+// give the keyboard to; none when the chain comes back to the window first.
+QWidget* NextTabChild(QWidget& window, QWidget* from, bool next) {
+  for (QWidget* w = from;;) {
+    w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == from || w == &window) return nullptr;
+    if (window.isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+        (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy())
+      return w;
+  }
+}
+
 }  // namespace
 
 TKeyboardFocus::TKeyboardFocus(QWidget& window, TMenuScreens& screens, TElementStates& states)
@@ -78,9 +90,35 @@ bool TKeyboardFocus::KeyPress(const QKeyEvent& event) {
   if (!key || ChildHasTheKeyboard()) return false;
   // Holding Space must not flip a switch over and over: a click is one press.
   if (*key == NavigationKey::Activate && event.isAutoRepeat()) return Shown();
+  // Past the last element (or before the first) the keyboard goes on to the child windows, so
+  // that Tab takes a keyboard user round the elements and the child windows alike.
+  const bool tab = *key == NavigationKey::Tab || *key == NavigationKey::BackTab;
+  if (tab && Shown() && (navigation_.AtEnd(*key) || navigation_.Order().empty())) {
+    const bool forward = *key == NavigationKey::Tab;
+    if (QWidget* child = NextTabChild(window_, &window_, forward)) {
+      child->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      Track([&] {
+        navigation_.ClearFocus();
+        return true;
+      });
+      return true;
+    }
+  }
   const ShiftState shift =
       event.modifiers().testFlag(Qt::ShiftModifier) ? ShiftState::Down : ShiftState::Up;
   return Track([&] { return navigation_.KeyDown(*key, shift); });
+}
+
+bool TKeyboardFocus::TabFromChild(bool next) {
+  QWidget* focused = window_.focusWidget();
+  if (!focused || focused == &window_ || NextTabChild(window_, focused, next)) return false;
+  // Qt's chain would go round to the first child again: the elements come first.
+  if (navigation_.Order().empty()) return false;
+  window_.setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return Track([&] {
+    navigation_.ClearFocus();
+    return navigation_.KeyDown(next ? NavigationKey::Tab : NavigationKey::BackTab);
+  });
 }
 
 bool TKeyboardFocus::KeyRelease(const QKeyEvent& event) {

@@ -28,6 +28,9 @@ class TKeyboardFocus {
   // The window's key events. True when the key was the focus's (the window ignores it then).
   bool KeyPress(const QKeyEvent& event);
   bool KeyRelease(const QKeyEvent& event);
+  // Tab (next) or Shift+Tab in a child window: true when Qt's focus chain would go round and the
+  // keyboard came back to the elements instead; false leaves the move to Qt.
+  bool TabFromChild(bool next);
   // The current screen changed (the window repaints as a whole then).
   void ScreenChanged();
   // The window lost the keyboard: a button held by a key goes back without a click.

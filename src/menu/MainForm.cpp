@@ -441,10 +441,10 @@ void TMainForm::keyReleaseEvent(QKeyEvent* event) {
 
 bool TMainForm::focusNextPrevChild(bool next) {
   // Tab on the window itself moves the focus frame over the elements (keyPressEvent); the child
-  // windows keep Qt's focus chain among themselves.
+  // windows keep Qt's focus chain among themselves until it would go round.
   QWidget* focused = focusWidget();
   if (!focused || focused == this) return false;
-  return QWidget::focusNextPrevChild(next);
+  return keyboard_->TabFromChild(next) || QWidget::focusNextPrevChild(next);
 }
 
 bool TMainForm::event(QEvent* event) {

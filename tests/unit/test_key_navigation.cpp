@@ -348,6 +348,31 @@ TEST(KeyNavigation, APointerThatLeavesTheHeldButtonCancelsTheKeysClick) {
   EXPECT_EQ(sink.records, (std::vector<std::string>{"B0 fn2", "B0 fn3", "B0 fn2", "run b0 B0"}));
 }
 
+TEST(KeyNavigation, TheEndsOfTheRingAndAClearedFocus) {
+  TMenuScreens screens = Screens();
+  Sink sink(screens);
+  TElementStates states(screens, sink);
+  TKeyNavigation navigation(screens, states, kWindow);
+  EXPECT_FALSE(navigation.AtEnd(NavigationKey::Tab)) << "nothing has the focus yet";
+  navigation.KeyDown(NavigationKey::Tab);  // B1, the first
+  EXPECT_TRUE(navigation.AtEnd(NavigationKey::BackTab));
+  EXPECT_FALSE(navigation.AtEnd(NavigationKey::Tab));
+  navigation.KeyDown(NavigationKey::BackTab);  // round to G1, the last
+  EXPECT_TRUE(navigation.AtEnd(NavigationKey::Tab));
+  EXPECT_FALSE(navigation.AtEnd(NavigationKey::Right)) << "only Tab and Shift+Tab have ends";
+
+  // The keyboard went to a child window and comes back: Tab starts at the first element again,
+  // Shift+Tab at the last.
+  navigation.ClearFocus();
+  EXPECT_EQ(Name(navigation.Focus()), "none");
+  EXPECT_TRUE(navigation.Shown());
+  navigation.KeyDown(NavigationKey::Tab);
+  EXPECT_EQ(Name(navigation.Focus()), "B1");
+  navigation.ClearFocus();
+  navigation.KeyDown(NavigationKey::BackTab);
+  EXPECT_EQ(Name(navigation.Focus()), "G1");
+}
+
 TEST(KeyNavigation, KeyboardLostEndsTheHeldPressWithoutAClick) {
   TMenuScreens screens = Screens();
   Sink sink(screens);

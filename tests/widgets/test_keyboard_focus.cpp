@@ -132,9 +132,9 @@ TEST_F(KeyboardFocusTest, AScreenChangeMovesTheFrameToTheNewScreensFirstElement)
   EXPECT_EQ(WindowPixel(to2.rect.topLeft()), kFrameOuter);
 }
 
-TEST_F(KeyboardFocusTest, AChildWindowWithTheKeyboardKeepsItsKeys) {
+TEST_F(KeyboardFocusTest, ChildWindowsKeepTheirKeysAndTabGoesRoundElementsAndChildren) {
   const Looks b = Disc().Button(1, QRect(30, 30, 20, 20), "caseon");
-  Disc().Button(1, QRect(80, 30, 20, 20), "");
+  const Looks last = Disc().Button(1, QRect(80, 30, 20, 20), "");
   Disc().Screen(1);
   Start();
   // A search box of the screen: a child that takes the focus by Tab as well.
@@ -143,25 +143,42 @@ TEST_F(KeyboardFocusTest, AChildWindowWithTheKeyboardKeepsItsKeys) {
   box->show();
   QApplication::setActiveWindow(&Form());
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Form())) << "the window must take the keyboard";
+  const TFocusTarget first{ElementKind::Button, 0};
+  const TFocusTarget second{ElementKind::Button, 1};
 
   // Tab on the window itself is the frame's, not Qt's way into the box.
   Key(Qt::Key_Tab);
-  EXPECT_EQ(Form().KeyboardFocus()->Focus(), (TFocusTarget{ElementKind::Button, 0}));
+  EXPECT_EQ(Form().KeyboardFocus()->Focus(), first);
   EXPECT_FALSE(box->hasFocus());
   ASSERT_TRUE(WaitForPaint());
   EXPECT_EQ(WindowPixel(b.rect.topLeft()), kFrameOuter);
 
   box->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), box);
-  // Enter in the box comes on to the window (the box does not take it): no click.
+  // Enter in the box comes on to the window (the box does not take it): no click. The arrows
+  // are the box's too.
   QTest::keyClick(box, Qt::Key_Return);
+  QTest::keyClick(box, Qt::Key_Right);
   EXPECT_FALSE(CaseSensitive());
   EXPECT_FALSE(Pressed(0, 0));
-  // Tab and the arrows stay with the box and Qt's focus chain: the frame does not move.
-  QTest::keyClick(box, Qt::Key_Right);
+  EXPECT_EQ(Form().KeyboardFocus()->Focus(), first);
+
+  // Tab in the last child window comes back to the first element; Tab on the last element goes
+  // on to the first child window, and the frame leaves the elements.
   QTest::keyClick(box, Qt::Key_Tab);
-  EXPECT_EQ(Form().KeyboardFocus()->Focus(), (TFocusTarget{ElementKind::Button, 0}));
-  EXPECT_EQ(RepaintPixel(b.rect.topLeft()), kFrameOuter);
+  EXPECT_EQ(QApplication::focusWidget(), &Form());
+  EXPECT_EQ(Form().KeyboardFocus()->Focus(), first);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Form().KeyboardFocus()->Focus(), second);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), box);
+  EXPECT_EQ(Form().KeyboardFocus()->Focus(), std::nullopt);
+  EXPECT_EQ(RepaintPixel(last.rect.topLeft()), last.fn[0]);
+  // Shift+Tab goes back the same way: from the box to the last element.
+  QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), &Form());
+  EXPECT_EQ(Form().KeyboardFocus()->Focus(), second);
+  EXPECT_EQ(RepaintPixel(last.rect.topLeft()), kFrameOuter);
 }
 
 // A button with a hint of its own, written as the description has it (windows-1251).

@@ -223,6 +223,18 @@ bool TKeyNavigation::SetFocus(const TFocusTarget& target) {
   return false;
 }
 
+bool TKeyNavigation::AtEnd(NavigationKey key) const {
+  if (key != NavigationKey::Tab && key != NavigationKey::BackTab) return false;
+  const std::optional<TFocusTarget> focus = Focus();
+  if (!focus) return false;
+  const std::vector<TFocusBox> order = Order();
+  if (order.empty()) return false;
+  const TFocusBox& end = key == NavigationKey::Tab ? order.back() : order.front();
+  return end.target == *focus;
+}
+
+void TKeyNavigation::ClearFocus() { MoveTo(std::nullopt); }
+
 void TKeyNavigation::MoveTo(std::optional<TFocusTarget> target) {
   // A button held by the key does not follow the focus: its press ends without a click.
   if (target != focus_) CancelHeld();

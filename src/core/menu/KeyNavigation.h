@@ -90,6 +90,13 @@ class TKeyNavigation {
   // when it cannot take the focus.
   bool SetFocus(const TFocusTarget& target);
 
+  // Whether Tab (or Shift+Tab) would go round from the last element to the first (or back): where
+  // the window has child windows to visit, the keyboard goes on to them there instead.
+  bool AtEnd(NavigationKey key) const;
+  // The keyboard went to a child window: no element has the focus (the frame stays shown, and the
+  // next Tab or Shift+Tab on the window starts again at the first or last element).
+  void ClearFocus();
+
  private:
   void MoveTo(std::optional<TFocusTarget> target);
   void CancelHeld();
