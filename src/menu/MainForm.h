@@ -34,6 +34,7 @@ class TStartClip;
 class TCoolDialog;
 class TAboutBox;
 class TFormOptions;
+class TKeyPreview;
 
 // What a component factory gets to build its component from.
 struct TComponentContext {
@@ -206,6 +207,7 @@ class TMainForm : public QWidget,
   std::unique_ptr<TCoolDialog> dialog_;
   std::unique_ptr<TAboutBox> about_;  // made by the first "about" command
   std::unique_ptr<TFormOptions> options_;  // made by the first "options" command or F9
+  std::unique_ptr<TKeyPreview> keyPreview_;
   TComponentSet components_;
   QPixmap ScreenBitmap;
   bool showHints_ = false;
