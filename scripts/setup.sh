@@ -24,6 +24,9 @@ PACKAGES=(
   xvfb xdotool imagemagick openbox x11-utils python3 fonts-dejavu-core
   # setxkbmap: the end-to-end tests type Cyrillic through a Russian keyboard layout
   x11-xkb-utils
+  # the accessibility test reads the menu as a screen reader does: a session bus, the AT-SPI
+  # bus and registry, and gdbus to query them
+  dbus-daemon at-spi2-core libglib2.0-bin
   # telling the desktop of installed fonts (fc-cache)
   fontconfig
   # clips made at test time (gst-launch-1.0)

@@ -14,6 +14,7 @@
 #include "media/StartClip.h"
 #include "menu/HelpWindowLink.h"
 #include "menu/KeyPreview.h"
+#include "menu/MenuAccessible.h"
 #include "menu/MusicFade.h"
 
 #include <QCloseEvent>
@@ -76,6 +77,8 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
                                               std::make_unique<TOutputFade>());
   screens_.CurrentScreen = 0;
   SizeToFirstScreen();
+  keyboard_ = std::make_unique<TKeyboardFocus>(*this, screens_, states_);
+  InstallMenuAccessibility();
   showHints_ = Settings().Hint;
 
   pictures_.PrepareScreen(0);
@@ -308,6 +311,7 @@ void TMainForm::paintEvent(QPaintEvent* event) {
   for (const DirectDraw& direct : directDraws_)
     painter.drawPixmap(direct.rect.topLeft(), direct.image, QRect(QPoint(0, 0), direct.rect.size()));
   directDraws_.clear();
+  keyboard_->Paint(painter);
   if (isVisible()) {
     firstPaintSeen_ = true;
     ReportFirstPaint();
@@ -427,8 +431,26 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   QCoreApplication::quit();
 }
 
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+  // F1, F9 and Esc reach FormKeyDown through the key preview; Tab, the arrows, Enter and Space on
+  // the window itself are the focus frame's.
+  if (!keyboard_->KeyPress(*event)) QWidget::keyPressEvent(event);
+}
+
+void TMainForm::keyReleaseEvent(QKeyEvent* event) {
+  if (!keyboard_->KeyRelease(*event)) QWidget::keyReleaseEvent(event);
+}
+
+bool TMainForm::focusNextPrevChild(bool next) {
+  // Tab on the window itself moves the focus frame over the elements (keyPressEvent); the child
+  // windows keep Qt's focus chain among themselves until it would go round.
+  QWidget* focused = focusWidget();
+  if (!focused || focused == this) return false;
+  return keyboard_->TabFromChild(next) || QWidget::focusNextPrevChild(next);
+}
 
 bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::WindowDeactivate) keyboard_->KeyboardLost();
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     QRect area;

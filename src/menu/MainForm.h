@@ -12,6 +12,7 @@
 #include "menu/ScreenComponent.h"
 #include "media/TSound.h"
 #include "menu/BackgroundMusic.h"
+#include "menu/KeyboardFocus.h"
 #include "menu/ScreenPictures.h"
 
 #include <QEventLoop>
@@ -124,6 +125,8 @@ class TMainForm : public QWidget,
   TSettings& Settings() { return menu_->Settings.Settings; }
   const TStartedMenu& Menu() const { return *menu_; }
   const TScreenPictures& Pictures() const { return pictures_; }
+  // Null only while the window is being taken down.
+  TKeyboardFocus* KeyboardFocus() { return keyboard_.get(); }
 
  signals:
   // A left double click on the bare background (not on any element): the standard window opens
@@ -141,6 +144,9 @@ class TMainForm : public QWidget,
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   bool event(QEvent* event) override;
   // The window manager's close ends the menu as its exit button does: the shut-down runs.
   void closeEvent(QCloseEvent* event) override;
@@ -195,6 +201,8 @@ class TMainForm : public QWidget,
   TScreenNavigator navigator_;
   TScreenPictures pictures_;
   std::unique_ptr<TBackgroundMusic> music_;
+  // Tab, the arrows, Enter and Space over the elements; made once the window's size is known.
+  std::unique_ptr<TKeyboardFocus> keyboard_;
   TStartClip* startClip_ = nullptr;  // a child window, when the menu opens with its clip
   std::unique_ptr<TCoolDialog> dialog_;
   std::unique_ptr<TAboutBox> about_;  // made by the first "about" command

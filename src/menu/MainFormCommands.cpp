@@ -89,6 +89,7 @@ void TMainForm::BeginScreenChange() {
 
 void TMainForm::EndScreenChange() {
   QGuiApplication::restoreOverrideCursor();
+  if (keyboard_) keyboard_->ScreenChanged();
   qCDebug(lcTrace) << "screen" << screens_.CurrentScreen;
 }
 

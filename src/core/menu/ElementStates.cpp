@@ -105,45 +105,103 @@ bool TElementStates::MouseDown(ShiftState shift, int x, int y) {
   }
 
   // Single switches flip on every press.
-  auto& singles = screens_.SingleSwitches(screen);
-  for (std::size_t i = 0; i < singles.size(); ++i) {
-    RSwthOne& w = singles[i];
-    if (!TMenuScreens::Hit(w, x, y)) continue;
-    const bool wasOn = w.state;
-    Draw(ElementKind::SingleSwitch, i, SwitchLook(true, !wasOn));
-    w.state = !wasOn;
-    if (!silent) {
-      // Copies: the command may change the screen, and the record must not be read afterwards.
-      const std::string command = wasOn ? w.goup : w.godown;
-      const std::string sound = w.wav;
-      sink_.RunElementCommand(command, sound, ElementKind::SingleSwitch, i);
-    }
+  const std::size_t singles = screens_.SingleSwitches(screen).size();
+  for (std::size_t i = 0; i < singles; ++i) {
+    if (!TMenuScreens::Hit(screens_.SingleSwitches(screen)[i], x, y)) continue;
+    PressSingle(i, silent, true);
     return true;
   }
 
   // Grouped switches: turning one on turns the others of its group on this screen off; a switch
   // that is on stays on.
-  auto& groups = screens_.GroupSwitches(screen);
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    RSwthGrp& w = groups[i];
-    if (!TMenuScreens::Hit(w, x, y)) continue;
-    if (w.state) return true;
-    Draw(ElementKind::GroupSwitch, i, ElementPicture::Pressed);
-    for (std::size_t j = 0; j < groups.size(); ++j) {
-      if (groups[j].group == w.group && groups[j].state) {
-        Draw(ElementKind::GroupSwitch, j, ElementPicture::Normal);
-        groups[j].state = false;
-      }
-    }
-    w.state = true;
-    if (!silent) {
-      const std::string command = w.go;
-      const std::string sound = w.wav;
-      sink_.RunElementCommand(command, sound, ElementKind::GroupSwitch, i);
-    }
+  const std::size_t groups = screens_.GroupSwitches(screen).size();
+  for (std::size_t i = 0; i < groups; ++i) {
+    if (!TMenuScreens::Hit(screens_.GroupSwitches(screen)[i], x, y)) continue;
+    PressGroup(i, silent, true);
     return true;
   }
   return false;
+}
+
+void TElementStates::PressSingle(std::size_t index, bool silent, bool highlighted) {
+  RSwthOne& w = screens_.SingleSwitches(screens_.CurrentScreen)[index];
+  const bool wasOn = w.state;
+  Draw(ElementKind::SingleSwitch, index, SwitchLook(highlighted, !wasOn));
+  w.state = !wasOn;
+  if (!silent) {
+    // Copies: the command may change the screen, and the record must not be read afterwards.
+    const std::string command = wasOn ? w.goup : w.godown;
+    const std::string sound = w.wav;
+    sink_.RunElementCommand(command, sound, ElementKind::SingleSwitch, index);
+  }
+}
+
+void TElementStates::PressGroup(std::size_t index, bool silent, bool highlighted) {
+  auto& groups = screens_.GroupSwitches(screens_.CurrentScreen);
+  RSwthGrp& w = groups[index];
+  if (w.state) return;
+  Draw(ElementKind::GroupSwitch, index, SwitchLook(highlighted, true));
+  for (std::size_t j = 0; j < groups.size(); ++j) {
+    if (groups[j].group == w.group && groups[j].state) {
+      Draw(ElementKind::GroupSwitch, j, ElementPicture::Normal);
+      groups[j].state = false;
+    }
+  }
+  w.state = true;
+  if (!silent) {
+    const std::string command = w.go;
+    const std::string sound = w.wav;
+    sink_.RunElementCommand(command, sound, ElementKind::GroupSwitch, index);
+  }
+}
+
+bool TElementStates::KeyDown(ShiftState shift, ElementKind kind, std::size_t index) {
+  const int screen = screens_.CurrentScreen;
+  if (index >= screens_.Count(kind, screen)) return false;
+  const bool silent = shift == ShiftState::Down;
+  const bool highlighted = Highlighted(kind, screen, index);
+  switch (kind) {
+    case ElementKind::Button: {
+      Marks& m = MarksOf(ElementKind::Button, screen)[index];
+      if (m.pressed) return false;
+      Draw(ElementKind::Button, index, ElementPicture::Pressed);
+      m.pressed = true;
+      return true;
+    }
+    case ElementKind::SingleSwitch:
+      PressSingle(index, silent, highlighted);
+      return false;
+    case ElementKind::GroupSwitch:
+      PressGroup(index, silent, highlighted);
+      return false;
+  }
+  return false;
+}
+
+void TElementStates::KeyUp(std::size_t button) {
+  const int screen = screens_.CurrentScreen;
+  if (button >= screens_.Count(ElementKind::Button, screen)) return;
+  Marks& m = MarksOf(ElementKind::Button, screen)[button];
+  // The pointer left the button while the key was down: that cancelled the press.
+  if (!m.pressed) return;
+  m.pressed = false;
+  // The release picture is the one the pointer gives the button: lit while it is over it.
+  Draw(ElementKind::Button, button,
+       m.highlighted ? ElementPicture::Highlighted : ElementPicture::Normal);
+  const RBtn& b = screens_.Buttons(screen)[button];
+  const std::string command = b.go;
+  const std::string sound = b.wav;
+  sink_.RunElementCommand(command, sound, ElementKind::Button, button);
+}
+
+void TElementStates::CancelKeyPress(int screen, std::size_t button) {
+  if (button >= screens_.Count(ElementKind::Button, screen)) return;
+  Marks& m = MarksOf(ElementKind::Button, screen)[button];
+  if (!m.pressed) return;
+  m.pressed = false;
+  if (screen == screens_.CurrentScreen)
+    Draw(ElementKind::Button, button,
+         m.highlighted ? ElementPicture::Highlighted : ElementPicture::Normal);
 }
 
 void TElementStates::MouseUp(int x, int y) {

@@ -68,6 +68,17 @@ class TElementStates {
   // Whether the point is on any button or switch of the current screen.
   bool OnAnyElement(int x, int y) const;
 
+  // The keyboard's click on one element of the current screen (Enter or Space on the focused
+  // one), without a pointer position. A switch acts at the key's press as at the pointer's, and
+  // keeps the highlight the pointer gave it; a button is marked pressed and shows fn3 until
+  // KeyUp, which runs its command unless the pointer cancelled the press meanwhile (it left the
+  // button). KeyDown is true when it left a button held.
+  bool KeyDown(ShiftState shift, ElementKind kind, std::size_t index);
+  void KeyUp(std::size_t button);
+  // A held button goes back to its look without running anything (the focus moved on, the window
+  // lost the keyboard). `screen` is the screen of the press.
+  void CancelKeyPress(int screen, std::size_t button);
+
   // The sender of a command loses its marks: a button its highlight and press, a switch its
   // highlight (a change of screen, a minimise).
   void ClearSenderMarks(ElementKind kind, std::size_t index);
@@ -89,6 +100,10 @@ class TElementStates {
   std::vector<Marks>& MarksOf(ElementKind kind, int screen);
   const Marks* MarksOf(ElementKind kind, int screen, std::size_t index) const;
   void Draw(ElementKind kind, std::size_t index, ElementPicture picture);
+  // A press on a switch of the current screen; `highlighted` is whether it is drawn under the
+  // pointer.
+  void PressSingle(std::size_t index, bool silent, bool highlighted);
+  void PressGroup(std::size_t index, bool silent, bool highlighted);
   static ElementPicture SwitchLook(bool highlighted, bool on);
 
   TMenuScreens& screens_;
