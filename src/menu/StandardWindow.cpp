@@ -1,8 +1,5 @@
 #include "menu/StandardWindow.h"
 
-#include "core/platform/Trace.h"
-#include "menu/ScreenComponent.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -13,12 +10,15 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QRect>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-
-#include <utility>
 #include <QWidget>
+#include <utility>
+
+#include "core/platform/Trace.h"
+#include "menu/ScreenComponent.h"
 
 namespace discmenu {
 
@@ -111,7 +111,7 @@ void TStandardWindow::EnterStandardWindow() {
   // window's (none) and lose the menu's outline on return.
   if (!active_) {
     savedRegion_ = window_.mask();
-    skinnedPos_ = window_.pos();
+    skinnedPos_ = window_.geometry().topLeft();
   }
   active_ = true;
 
@@ -157,8 +157,11 @@ void TStandardWindow::LeaveStandardWindow() {
   window_.setWindowState(window_.windowState() &
                          ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
   window_.setWindowFlag(Qt::FramelessWindowHint, true);
-  window_.setFixedSize(setup_.skinnedSize ? setup_.skinnedSize() : window_.size());
-  window_.move(at);
+  const QSize size = setup_.skinnedSize ? setup_.skinnedSize() : window_.size();
+  window_.setFixedSize(size);
+  // The place is the client area's: the frame just removed must not shift the window by its
+  // height.
+  window_.setGeometry(QRect(at, size));
   window_.setMask(savedRegion_);
   window_.showNormal();
   active_ = false;
@@ -178,7 +181,8 @@ void TStandardWindow::CreateBars() {
     for (int i = 0; i < kHistoryMenuItems; ++i) {
       QAction* item = menu->addAction(QString());
       item->setVisible(false);
-      connect(item, &QAction::triggered, this, [this, item] { HistoryItemClick(item->data().toInt()); });
+      connect(item, &QAction::triggered, this,
+              [this, item] { HistoryItemClick(item->data().toInt()); });
     }
   }
 
@@ -229,8 +233,8 @@ void TStandardWindow::TraceToolButtons() {
   // The end-to-end tests click the tool buttons where the trace says they are (window
   // coordinates), since the platform's style decides their sizes.
   QStringList places;
-  for (const auto& [position, name] : {std::pair{kBack, "back"}, std::pair{kForward, "forward"},
-                                       std::pair{kReturn, "return"}}) {
+  for (const auto& [position, name] :
+       {std::pair{kBack, "back"}, std::pair{kForward, "forward"}, std::pair{kReturn, "return"}}) {
     const QToolButton* button = Button(position);
     if (!button || button->isHidden()) continue;
     const QRect r(button->mapTo(&window_, QPoint(0, 0)), button->size());

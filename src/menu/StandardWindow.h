@@ -5,17 +5,16 @@
 // reach it through TStandardWindowFrames, which the composition root registers.
 #pragma once
 
-#include "core/browse/HistoryNavigation.h"
-
 #include <QObject>
 #include <QPoint>
 #include <QRegion>
 #include <QSize>
 #include <QString>
-
 #include <array>
 #include <functional>
 #include <optional>
+
+#include "core/browse/HistoryNavigation.h"
 
 class QAction;
 class QMenu;

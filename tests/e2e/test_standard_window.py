@@ -14,11 +14,12 @@ TITLE = "Обычное"
 KEY = "HKCU\\SOFTWARE\\Tovarin\\" + TITLE
 
 WINDOW = (400, 300)
-# The outline cuts 30 pixels off every corner: its extents are the window's, but the corners are
-# not the window's.
+# The outline cuts 30 pixels off the corners and leaves out a strip of 10 pixels on the right, so
+# that its extents differ from the window's: 390 x 300 at the window's origin.
 CUT = 30
-OUTLINE = [(CUT, 0), (WINDOW[0] - CUT, 0), (WINDOW[0], CUT), (WINDOW[0], WINDOW[1] - CUT),
-           (WINDOW[0] - CUT, WINDOW[1]), (CUT, WINDOW[1]), (0, WINDOW[1] - CUT), (0, CUT),
+RIGHT = WINDOW[0] - 10
+OUTLINE = [(CUT, 0), (RIGHT - CUT, 0), (RIGHT, CUT), (RIGHT, WINDOW[1] - CUT),
+           (RIGHT - CUT, WINDOW[1]), (CUT, WINDOW[1]), (0, WINDOW[1] - CUT), (0, CUT),
            (CUT, 0)]
 BACKGROUND = (70, 70, 140)
 FRAME = (40, 40, 240, 200)  # left, top, right, bottom
@@ -46,7 +47,8 @@ def page(n):
             % ((following,) + LINK)).encode("cp1251")
 
 
-SHAPE_EXTENTS = re.compile(r"Bounding shape extents:\s+(\d+)x(\d+)([+-]\d+)([+-]\d+)")
+# xwininfo -shape: the (bounding) window shape extents, "WIDTHxHEIGHT+X+Y" relative to the window.
+SHAPE_EXTENTS = re.compile(r"Window shape extents:\s+(\d+)x(\d+)([+-]\d+)([+-]\d+)")
 
 
 class StandardWindowTest(MenuTestCase):
@@ -78,30 +80,27 @@ class StandardWindowTest(MenuTestCase):
         return window
 
     def shape(self, window):
-        """The bounding shape's extents (width, height, x, y) and whether the window is shaped:
-        the X Shape extension reports them; xwininfo prints them."""
+        """The window's bounding shape extents (width, height, x, y), as the X Shape extension
+        reports them through xwininfo; None for a window without a shape of its own."""
         out = subprocess.run(["xwininfo", "-id", str(window), "-shape"], env=self.x.env(),
                              capture_output=True, text=True).stdout
+        if "No window shape defined" in out:
+            return None
         match = SHAPE_EXTENTS.search(out)
         self.assertIsNotNone(match, out)
-        shaped = re.search(r"Window is shaped|Bounding shape is (\w+)", out)
-        return tuple(int(v) for v in match.groups()), out
-
-    def pixel(self, x, y):
-        return self.x.screenshot().pixel(x, y)
+        return tuple(int(v) for v in match.groups())
 
     def window_state(self):
-        """What is compared before entering and after leaving: the geometry (place and size) and
-        the colours just inside and just outside a cut corner."""
+        """The geometry (place and size), the shape's extents, and the colours just inside the
+        outline and in the strip it leaves out."""
         window = self.wait_menu_window()
         x, y, width, height = self.x.geometry(window)
         shot = self.x.screenshot()
         return {
             "geometry": (x, y, width, height),
-            # Inside the outline, next to the cut corner: the background.
-            "inside": shot.pixel(x + CUT + 2, y + 2),
-            # The corner itself lies outside the outline: whatever is under the window.
-            "corner is the menu's": shot.pixel(x + 1, y + 1) == BACKGROUND,
+            "shape": self.shape(window),
+            "inside": shot.pixel(x + 5, y + WINDOW[1] // 2),
+            "strip": shot.pixel(x + RIGHT + 5, y + WINDOW[1] // 2),
         }
 
     # -- steps ---------------------------------------------------------------------------------
@@ -166,27 +165,29 @@ class StandardWindowTest(MenuTestCase):
         self.start()
         before = self.window_state()
         self.assertEqual(before["geometry"][2:], WINDOW)
+        self.assertEqual(before["shape"], (RIGHT, WINDOW[1], 0, 0))
         self.assertEqual(before["inside"], BACKGROUND)
-        self.assertFalse(before["corner is the menu's"], "the outline cuts the corner")
-        skinned_shape, text = self.shape(self.wait_menu_window())
-        self.assertIn("Window is shaped", text) if "Window is shaped" in text else None
+        self.assertNotEqual(before["strip"], BACKGROUND, "the strip is outside the outline")
 
         for round in (1, 2):
             with self.subTest(round=round):
                 self.enter()
-                # The standard window has no outline: its corner is its own.
-                standard = wait_until(lambda: self.menu_window() and not self.window_state()[
-                    "corner is the menu's"] is True and self.window_state(), 10)
-                self.assertTrue(standard)
+                # The standard window has no outline.
+                unshaped = wait_until(lambda: self.shape(self.wait_menu_window()) is None, 10)
+                self.assertTrue(unshaped, "the standard window kept the outline: %s" %
+                                (self.shape(self.wait_menu_window()),))
+                window = self.wait_menu_window()
                 if self.with_wm:
-                    # Maximised: larger than the skinned window.
-                    grown = wait_until(
-                        lambda: self.x.geometry(self.wait_menu_window())[2] > WINDOW[0], 10)
+                    grown = wait_until(lambda: self.x.geometry(window)[2] > WINDOW[0], 10)
                     self.assertTrue(grown, "the standard window was not maximised")
+                else:
+                    # Without a window manager nothing maximises it: the user resizes it.
+                    self.x.xdotool("windowsize", str(window), "520", "410")
+                    resized = wait_until(lambda: self.x.geometry(window)[2:] == (520, 410), 10)
+                    self.assertTrue(resized, "the window could not be resized")
                 self.leave()
-                after = wait_until(lambda: self.window_state() == before and before, 10)
+                wait_until(lambda: self.window_state() == before, 10)
                 self.assertEqual(self.window_state(), before)
-                self.assertEqual(self.shape(self.wait_menu_window())[0], skinned_shape)
 
     def test_the_history_menus_list_the_pages_visited_and_back_steps(self):
         self.start()

@@ -65,8 +65,7 @@ TEST(HistoryNavigation, BackFillsFromTheTopAndForwardFromTheBottom) {
   EXPECT_EQ(view.back[1], (THistoryMenuItem{true, 4, "e"}));
   for (int slot = 2; slot < kHistoryMenuItems; ++slot) EXPECT_FALSE(view.back[slot].visible);
   // "Вперед": the last items, hidden ones above.
-  for (int slot = 0; slot < kHistoryMenuItems - 2; ++slot)
-    EXPECT_FALSE(view.forward[slot].visible);
+  for (int slot = 0; slot < kHistoryMenuItems - 2; ++slot) EXPECT_FALSE(view.forward[slot].visible);
   EXPECT_EQ(view.forward[5], (THistoryMenuItem{true, 1, "b"}));
   EXPECT_EQ(view.forward[6], (THistoryMenuItem{true, 0, "a"}));
 }

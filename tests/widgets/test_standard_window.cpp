@@ -99,9 +99,9 @@ TEST_F(StandardWindowTest, LeavingRestoresTheOutlineSizeAndPlacesEvenAfterAResiz
     EXPECT_TRUE(Standard().StatusBar()->isVisible());
     EXPECT_FALSE(PathBox()->isVisible());
     // The viewer fills what the bars leave.
-    const QRect client(0, Standard().ToolBar()->height(), form.width(),
-                       form.height() - Standard().ToolBar()->height() -
-                           Standard().StatusBar()->height());
+    const QRect client(
+        0, Standard().ToolBar()->height(), form.width(),
+        form.height() - Standard().ToolBar()->height() - Standard().StatusBar()->height());
     EXPECT_EQ(Viewer().geometry(), client);
     EXPECT_EQ(form.contentsRect(), client);
 
@@ -109,9 +109,8 @@ TEST_F(StandardWindowTest, LeavingRestoresTheOutlineSizeAndPlacesEvenAfterAResiz
       form.showNormal();
       form.resize(500, 420);
       Settle();
-      EXPECT_EQ(Viewer().geometry().size(),
-                QSize(500, 420 - Standard().ToolBar()->height() -
-                               Standard().StatusBar()->height()));
+      EXPECT_EQ(Viewer().geometry().size(), QSize(500, 420 - Standard().ToolBar()->height() -
+                                                           Standard().StatusBar()->height()));
     } else if (between == Between::EnterAgain) {
       Enter();
       EXPECT_TRUE(form.mask().isEmpty());
@@ -155,8 +154,7 @@ TEST_F(StandardWindowTest, ToolBarTextsHintsAndMenus) {
     QMenu* menu;
   };
   const Case cases[] = {
-      {TStandardWindow::kBack, "Назад", "Перемещение назад на одну ссылку",
-       Standard().BackMenu()},
+      {TStandardWindow::kBack, "Назад", "Перемещение назад на одну ссылку", Standard().BackMenu()},
       {TStandardWindow::kForward, "Вперед", "Перемещение вперед на одну ссылку",
        Standard().ForwardMenu()},
       {TStandardWindow::kReturn, "Свернуть", "Вернуться к красивому окошку", nullptr},
@@ -167,7 +165,7 @@ TEST_F(StandardWindowTest, ToolBarTextsHintsAndMenus) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), c.text);
     EXPECT_EQ(button->toolTip(), c.hint);
-    EXPECT_EQ(button->menu(), c.menu);
+    EXPECT_EQ(button->defaultAction()->menu(), c.menu);
     EXPECT_EQ(button->popupMode(),
               c.menu ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
     EXPECT_FALSE(button->icon().isNull());
@@ -183,8 +181,7 @@ TEST_F(StandardWindowTest, ToolBarTextsHintsAndMenus) {
   for (int position = 0; position < 4; ++position)
     EXPECT_EQ(actions[position], Standard().ToolAction(position)) << position;
   EXPECT_TRUE(Standard().ToolAction(TStandardWindow::kDivider)->isVisible());
-  EXPECT_EQ(Standard().ToolBar()->widgetForAction(actions[TStandardWindow::kDivider])->width(),
-            10);
+  EXPECT_EQ(Standard().ToolBar()->widgetForAction(actions[TStandardWindow::kDivider])->width(), 10);
 }
 
 TEST_F(StandardWindowTest, ButtonsMenusAndCaptionFollowTheHistory) {
@@ -198,12 +195,12 @@ TEST_F(StandardWindowTest, ButtonsMenusAndCaptionFollowTheHistory) {
   EXPECT_FALSE(forward->isEnabled());
   EXPECT_EQ(form.windowTitle(), title + "   " + Page("a.htm"));
 
-  for (const char* page : {"b.htm", "c.htm", "d.htm"})
-    Command(std::string("html1=") + page);
+  for (const char* page : {"b.htm", "c.htm", "d.htm"}) Command(std::string("html1=") + page);
   // d current; c, b and a older.
   EXPECT_TRUE(back->isEnabled());
   EXPECT_FALSE(forward->isEnabled());
-  EXPECT_EQ(Items(Standard().BackMenu()), QStringList({Page("c.htm"), Page("b.htm"), Page("a.htm")}));
+  EXPECT_EQ(Items(Standard().BackMenu()),
+            QStringList({Page("c.htm"), Page("b.htm"), Page("a.htm")}));
   EXPECT_EQ(Items(Standard().ForwardMenu()), QStringList());
   EXPECT_EQ(form.windowTitle(), title + "   " + Page("d.htm"));
 
