@@ -28,6 +28,8 @@ PACKAGES=(
   fontconfig
   # clips made at test time (gst-launch-1.0)
   gstreamer1.0-tools
+  # the Debian package: dpkg-shlibdeps, and file, with which CPack finds the programs in it
+  dpkg-dev file
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test:
 #   - unit and widget tests in a build with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   - end-to-end tests of the real programs (each starts its own Xvfb) in the normal build;
+#   - end-to-end tests of the real programs (each starts its own Xvfb) in the normal build, and of
+#     the Debian package made from it, unpacked into a temporary folder (nothing is installed);
 #   - the description fuzzer for a bounded time.
 # Warnings are errors in both builds.
 set -uo pipefail
@@ -34,6 +35,19 @@ echo "== build (sanitizers)"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDISCMENU_WERROR=ON -DDISCMENU_SANITIZE=ON \
   -DDISCMENU_TESTS=ON -DDISCMENU_UNIT_TESTS=ON -DDISCMENU_E2E_TESTS=OFF -DDISCMENU_BENCH=OFF \
   -- unit_tests platform_tests widget_tests discmenu-reg discmenu-coder || exit 1
+
+echo "== package"
+# Made from the normal build, which is complete by now; its end-to-end test runs what it unpacks.
+package_root="$(mktemp -d)"
+trap 'rm -rf "$package_root"' EXIT
+if deb="$(scripts/package.sh build | tail -n 1)" && dpkg-deb -x "$deb" "$package_root"; then
+  echo "$deb"
+  export DISCMENU_PACKAGE_ROOT="$package_root"
+else
+  echo "package: the package could not be built or unpacked" >&2
+  status=1
+  failed=$((failed + 1))
+fi
 
 # The media framework builds its plugin registry on first use; built once here, the tests that
 # run side by side do not all build it at the same moment.

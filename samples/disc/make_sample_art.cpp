@@ -1,7 +1,7 @@
 // Draws the sample disc's pictures and sounds, so the repository holds no binary art: backgrounds,
 // the three looks of every button, the four looks of the switches, the icon, a click and a short
-// tune, the slide show's pictures, the message dialog's background and buttons, and the picture
-// the documents show.
+// tune, the slide show's pictures, the message dialog's and the about box's backgrounds and
+// buttons, and the picture the documents show.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPolygon>
 #include <QString>
 #include <cmath>
 #include <cstdint>
@@ -204,6 +205,40 @@ void Dialog() {
   }
 }
 
+// The about box: a 360x240 background cut by the description's outline at its corners (so its
+// border follows the cut), the lines of text come from the description; and its close button in
+// two looks (normal, under the pointer).
+void About() {
+  QImage image(360, 240, QImage::Format_RGB32);
+  {
+    QPainter p(&image);
+    QLinearGradient gradient(0, 0, 0, 240);
+    gradient.setColorAt(0, QColor(20, 40, 90));
+    gradient.setColorAt(1, QColor(10, 90, 120));
+    p.fillRect(image.rect(), gradient);
+    p.setPen(QColor(255, 255, 255, 60));
+    for (int x = -240; x < 360; x += 32) p.drawLine(x, 240, x + 240, 0);
+    p.setPen(QPen(QColor(200, 210, 255), 2));
+    p.drawPolygon(QPolygon({QPoint(12, 1), QPoint(347, 1), QPoint(358, 12), QPoint(358, 227),
+                            QPoint(347, 238), QPoint(12, 238), QPoint(1, 227), QPoint(1, 12)}));
+    p.drawLine(24, 108, 336, 108);
+  }
+  Save(image, QStringLiteral("pics/about.bmp"));
+  const QColor fills[2] = {QColor(40, 70, 140), QColor(70, 120, 210)};
+  for (int look = 0; look < 2; ++look) {
+    QImage face(100, 28, QImage::Format_RGB32);
+    QPainter p(&face);
+    p.fillRect(face.rect(), fills[look]);
+    p.setPen(QPen(look == 1 ? QColor(255, 220, 120) : QColor(200, 210, 255), 2));
+    p.drawRect(QRect(1, 1, 97, 25));
+    p.setPen(Qt::white);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 10, QFont::DemiBold));
+    p.drawText(face.rect(), Qt::AlignCenter, QStringLiteral("Закрыть"));
+    p.end();
+    Save(face, QStringLiteral("pics/aboutok%1.bmp").arg(look + 1));
+  }
+}
+
 // The picture the documents show and open: a small scheme of the disc's folders.
 void Scheme() {
   QImage image(300, 150, QImage::Format_RGB32);
@@ -271,6 +306,8 @@ int main(int argc, char** argv) {
   Button(QStringLiteral("inst"), QStringLiteral("Установка"));
   Button(QStringLiteral("docs"), QStringLiteral("Документы"));
   Button(QStringLiteral("help"), QStringLiteral("Справка"));
+  Button(QStringLiteral("about"), QStringLiteral("О диске"));
+  Button(QStringLiteral("opts"), QStringLiteral("Настройки"));
   Button(QStringLiteral("home"), QStringLiteral("На главную"));
   Button(QStringLiteral("clip"), QStringLiteral("Клип"));
   Button(QStringLiteral("pause"), QStringLiteral("Пауза"));
@@ -297,6 +334,7 @@ int main(int argc, char** argv) {
   Switch(QStringLiteral("sw"), false);
   Switch(QStringLiteral("r"), true);
   Dialog();
+  About();
   Scheme();
   Slide(1, QColor(160, 60, 60));
   Slide(2, QColor(60, 140, 60));

@@ -7,6 +7,7 @@
 #include "platform/ExceptionSink.h"
 #include "platform/TerminationSignals.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -47,6 +48,11 @@ int RunProgram(int argc, char** argv) {
   // The menu drives X11 windows directly (other programs' windows, system move), so it runs on
   // the xcb platform; XWayland serves it on Wayland desktops.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // Skins are pixel art drawn for one size. On a dense screen Qt draws everything at the desktop's
+  // scale factor, sampling pictures nearest-neighbour; a fractional factor would smear every
+  // pixel over one or two, so it is rounded down to a whole one (1.5 draws at 1, 2.5 at 2).
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::Floor);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   TApplication app(qtArgc, qtArgv);

@@ -1,9 +1,10 @@
 #include "browse/HtmlEngine.h"
 
+#include "core/platform/Paths.h"
+
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QPluginLoader>
@@ -43,10 +44,10 @@ void ProvideSharedOpenGLContext() {
 }  // namespace
 
 QString HtmlModulePath() {
-  // The kernel's link to the running executable, not argv[0], which names the link on the disc.
-  const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-  // The module's name is set where it is built (src/browse/CMakeLists.txt).
-  return QFileInfo(executable).absolutePath() + QStringLiteral("/discmenu-html.so");
+  // Beside the program in the build tree, under lib/discmenu/ once installed; found from the
+  // program's real file, not from the link on a disc. The module's name is set where it is
+  // built (src/browse/CMakeLists.txt).
+  return LoadableModulePath(QStringLiteral("discmenu-html.so"));
 }
 
 HtmlEngine* LoadHtmlEngine() {

@@ -1,6 +1,7 @@
 #include "browse/RarLibrary.h"
 
-#include <QFileInfo>
+#include "core/platform/Paths.h"
+
 #include <QPluginLoader>
 
 namespace discmenu {
@@ -8,10 +9,10 @@ namespace discmenu {
 namespace {
 
 QString ArchiveModulePath() {
-  // The kernel's link to the running executable, not argv[0], which names the link on the disc.
-  const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-  // The module's name is set where it is built (src/browse/CMakeLists.txt).
-  return QFileInfo(executable).absolutePath() + QStringLiteral("/discmenu-archive.so");
+  // Beside the program in the build tree, under lib/discmenu/ once installed; found from the
+  // program's real file, not from the link on a disc. The module's name is set where it is
+  // built (src/browse/CMakeLists.txt).
+  return LoadableModulePath(QStringLiteral("discmenu-archive.so"));
 }
 
 }  // namespace

@@ -172,8 +172,20 @@ void TFormOptions::ApplyStartState(const TOptionsStartState& state) {
   state_ = state;
   clip_->setEnabled(state.ClipEnabled);
   wav_->setEnabled(state.WavEnabled);
-  pages_->setTabVisible(pages_->indexOf(tabPlayer_), state.PlayerPresent);
-  pages_->setTabVisible(pages_->indexOf(tabPictures_), state.PicturesPresent);
+  // The tabs stay in their order: the player's after the main one, the pictures' last.
+  PlaceTab(tabPlayer_, QStringLiteral("Проигрыватель"), state.PlayerPresent, 1);
+  PlaceTab(tabPictures_, QStringLiteral("Картинки"), state.PicturesPresent, pages_->count());
+}
+
+void TFormOptions::PlaceTab(QWidget* tab, const QString& caption, bool present, int position) {
+  // A tab the menu lacks is taken off the bar rather than hidden: the tab bar's arrow keys still
+  // step onto a hidden tab and show its page. The page stays the dialog's (and is freed with it).
+  const int index = pages_->indexOf(tab);
+  if (present && index < 0) {
+    pages_->insertTab(std::min(position, pages_->count()), tab, caption);
+  } else if (!present && index >= 0) {
+    pages_->removeTab(index);
+  }
 }
 
 void TFormOptions::DisableAnimation() { animation_->setEnabled(false); }

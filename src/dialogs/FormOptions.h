@@ -74,6 +74,7 @@ class TFormOptions : public QDialog {
   void Fill();
   void UpdateSlideShowLabel();
   void SetImageSequence(int index);
+  void PlaceTab(QWidget* tab, const QString& caption, bool present, int position);
 
   TSettings& settings_;
   SettingsStore& store_;

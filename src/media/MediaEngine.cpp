@@ -1,15 +1,16 @@
 #include "media/MediaEngine.h"
 
-#include <QFileInfo>
+#include "core/platform/Paths.h"
+
 #include <QPluginLoader>
 
 namespace discmenu {
 
 QString MediaModulePath() {
-  // The kernel's link to the running executable, not argv[0], which names the link on the disc.
-  const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-  // The module's name is set where it is built (src/media/CMakeLists.txt).
-  return QFileInfo(executable).absolutePath() + QStringLiteral("/discmenu-media.so");
+  // Beside the program in the build tree, under lib/discmenu/ once installed; found from the
+  // program's real file, not from the link on a disc. The module's name is set where it is
+  // built (src/media/CMakeLists.txt).
+  return LoadableModulePath(QStringLiteral("discmenu-media.so"));
 }
 
 MediaEngine* LoadMediaEngine() {

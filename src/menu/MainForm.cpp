@@ -13,6 +13,7 @@
 #include "dialogs/Transitions.h"
 #include "media/StartClip.h"
 #include "menu/HelpWindowLink.h"
+#include "menu/KeyPreview.h"
 #include "menu/MusicFade.h"
 
 #include <QCloseEvent>
@@ -31,6 +32,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace discmenu {
 
@@ -45,13 +47,6 @@ constexpr int kFirstPaintWaitMs = 3000;
 constexpr qint64 kMaxFontBytes = 64 * 1024 * 1024;
 // The transition mode of the main window (the dialog uses another).
 constexpr int kMainWindowTransitionMode = 3;
-
-int VirtualKey(const QKeyEvent* event) {
-  const int key = event->key();
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return kVkF1 + (key - Qt::Key_F1);
-  if (key == Qt::Key_Escape) return kVkEscape;
-  return 0;
-}
 
 }  // namespace
 
@@ -100,12 +95,17 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
     CreateComponents(factories);
     AddProgramFonts();
   });
+  // A start screen asked for from outside (an author's preview) is reached as a click would reach
+  // it, from the first screen; no element sent it.
+  if (menu_->StartScreen)
+    GoToScreen(*menu_->StartScreen, ElementKind::Button, std::numeric_limits<std::size_t>::max());
 
   // Without background music there is nothing for its setting to switch.
   if (menu_->Window.BackgroundMusicList.empty()) Settings().BGSound = false;
 
   ApplyOutline();
   CentreOnScreen();
+  keyPreview_ = std::make_unique<TKeyPreview>(*this, [this](int key) { FormKeyDown(key); });
 
   // The last step of creation: a menu that opens with its clip shows itself when the clip is over.
   const TWindowSettings& window = menu_->Window;
@@ -117,6 +117,8 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
 }
 
 TMainForm::~TMainForm() {
+  // Keys pressed while the shut-down waits (the music's fade) no longer reach the menu.
+  keyPreview_.reset();
   // The window's frame shrinks to the middle of the screen (not from the task bar). A second copy
   // never builds a window, so it never animates.
   if (isVisible() && !isMinimized() && !size().isEmpty()) {
@@ -434,10 +436,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   QCoreApplication::quit();
 }
 
-void TMainForm::keyPressEvent(QKeyEvent* event) {
-  if (const int key = VirtualKey(event)) FormKeyDown(key);
-  QWidget::keyPressEvent(event);
-}
 
 bool TMainForm::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {

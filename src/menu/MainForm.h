@@ -34,6 +34,7 @@ class TStartClip;
 class TCoolDialog;
 class TAboutBox;
 class TFormOptions;
+class TKeyPreview;
 
 // What a component factory gets to build its component from.
 struct TComponentContext {
@@ -143,7 +144,6 @@ class TMainForm : public QWidget,
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
   // The window manager's close ends the menu as its exit button does: the shut-down runs.
   void closeEvent(QCloseEvent* event) override;
@@ -202,6 +202,7 @@ class TMainForm : public QWidget,
   std::unique_ptr<TCoolDialog> dialog_;
   std::unique_ptr<TAboutBox> about_;  // made by the first "about" command
   std::unique_ptr<TFormOptions> options_;  // made by the first "options" command or F9
+  std::unique_ptr<TKeyPreview> keyPreview_;
   std::unique_ptr<TStandardWindow> standard_;
   TComponentSet components_;
   QPixmap ScreenBitmap;

@@ -210,6 +210,41 @@ TEST_F(PathsTest, BasePathsForADiscFolder) {
   EXPECT_EQ(paths.TempDir, "/var/tmpx/discmenu-" + std::to_string(::getuid()) + "/");
 }
 
+TEST_F(PathsTest, LoadableModulesAreFoundBesideTheProgramOrInTheInstalledLayout) {
+  // The build tree keeps modules beside the programs; an installation keeps the programs in bin/
+  // and the modules in lib/discmenu/.
+  Touch(root_ + "/build/bin/discmenu");
+  Touch(root_ + "/build/bin/m.so");
+  Touch(root_ + "/usr/bin/discmenu");
+  Touch(root_ + "/usr/lib/discmenu/m.so");
+  Touch(root_ + "/both/bin/discmenu");
+  Touch(root_ + "/both/bin/m.so");
+  Touch(root_ + "/both/lib/discmenu/m.so");
+  Touch(root_ + "/none/bin/discmenu");
+  const std::map<QString, QString> cases = {
+      {"/build/bin/discmenu", "/build/bin/m.so"},
+      {"/usr/bin/discmenu", "/usr/lib/discmenu/m.so"},
+      {"/both/bin/discmenu", "/both/bin/m.so"},
+      // Nowhere: the name beside the program, which then fails to load.
+      {"/none/bin/discmenu", "/none/bin/m.so"},
+  };
+  for (const auto& [program, module] : cases) {
+    SCOPED_TRACE(program.toStdString());
+    EXPECT_EQ(LoadableModulePath(root_ + program, QStringLiteral("m.so")), root_ + module);
+  }
+}
+
+TEST_F(PathsTest, AbsoluteFolderKeepsLinksAndEndsInASeparator) {
+  QDir().mkpath(root_ + "/real");
+  ASSERT_EQ(::symlink((root_ + "/real").toLocal8Bit().constData(),
+                      (root_ + "/link").toLocal8Bit().constData()),
+            0);
+  EXPECT_EQ(AbsoluteFolder(Root() + "/link"), Root() + "/link/");
+  EXPECT_EQ(AbsoluteFolder(Root() + "/link/./x/../"), Root() + "/link/");
+  const std::string cwd = QDir::currentPath().toStdString();
+  EXPECT_EQ(AbsoluteFolder("some/disc"), cwd + "/some/disc/");
+}
+
 TEST_F(PathsTest, MountPointOfAFolder) {
   EXPECT_EQ(MountPointOf("/"), "/");
   EXPECT_EQ(MountPointOf("/proc/self"), "/proc/");

@@ -263,5 +263,68 @@ TEST_F(StartupTest, AProgramFolderWindows1251CannotWrite) {
   }
 }
 
+TEST_F(StartupTest, AProgramFolderFromTheEnvironmentIsTheDisc) {
+  // The program runs from elsewhere (an author's preview): the folder named in the environment is
+  // read as the disc, while the help window is still started from the program that runs.
+  PutDescription();
+  env_.Set(kProgramDirVariable, disc_ + "/./");
+  const std::string program = NativeFromQString(temp_.path()) + "/bin/discmenu";
+  const TStartup result = RunStartup(program.c_str(), {}, Registry());
+  ASSERT_EQ(result.outcome, Outcome::Menu);
+  const TStartedMenu& menu = *result.Menu;
+  EXPECT_EQ(menu.Paths.ProgramDir, disc_ + "/");
+  EXPECT_EQ(menu.Paths.DriveRoot, disc_ + "/");
+  EXPECT_EQ(menu.ProgramPath, program);
+  EXPECT_EQ(menu.Elements.BackgroundByScreen,
+            (std::vector<std::string>{disc_ + "/back.bmp", disc_ + "/back2.bmp"}));
+}
+
+TEST_F(StartupTest, TheVariablesOfAPreviewAreNotPassedOn) {
+  // A program the menu starts (another menu of the disc, in a folder of its own) must not read
+  // this menu's folder or start on its screen.
+  PutDescription();
+  env_.Set(kProgramDirVariable, disc_);
+  env_.Set(kStartScreenVariable, "2");
+  const TStartup result = Start();
+  ASSERT_EQ(result.outcome, Outcome::Menu);
+  EXPECT_EQ(result.Menu->StartScreen, 1);
+  EXPECT_EQ(std::getenv(kProgramDirVariable), nullptr);
+  EXPECT_EQ(std::getenv(kStartScreenVariable), nullptr);
+}
+
+TEST_F(StartupTest, TheStartScreenFromTheEnvironment) {
+  PutDescription();  // two screens
+  const std::map<std::optional<std::string>, std::optional<int>> cases = {
+      {std::nullopt, std::nullopt},
+      {"1", 0},
+      {"2", 1},
+      {"02", 1},
+      {"3", std::nullopt},  // not in the description
+      {"0", std::nullopt},  // screens count from 1
+      {"", std::nullopt},
+      {"-1", std::nullopt},
+      {"2x", std::nullopt},
+      {" 2", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
+  };
+  int run = 0;
+  for (const auto& [value, screen] : cases) {
+    SCOPED_TRACE(value.value_or("(unset)"));
+    env_.Set(kStartScreenVariable, value);
+    // Each run its own title: the guard of the one before is still held.
+    PutDescription("title=диск " + std::to_string(++run) +
+                   "\r\n1_screen=a.bmp\r\n2_screen=b.bmp\r\n");
+    const TStartup result = Start();
+    ASSERT_EQ(result.outcome, Outcome::Menu);
+    EXPECT_EQ(result.Menu->StartScreen, screen);
+  }
+}
+
+TEST(StartupVariables, AnEmptyProgramFolderVariableNamesNone) {
+  EXPECT_EQ(ProgramFolderFromVariable(nullptr), std::nullopt);
+  EXPECT_EQ(ProgramFolderFromVariable(""), std::nullopt);
+  EXPECT_EQ(ProgramFolderFromVariable("/media/disc"), "/media/disc/");
+}
+
 }  // namespace
 }  // namespace discmenu

@@ -3,12 +3,14 @@
 // window opening it from "options" and F9.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,12 @@ namespace {
 
 constexpr RegRoot HKCU = RegRoot::CurrentUser;
 using Stored = std::vector<std::pair<std::string, RegValue>>;
+
+QStringList TabCaptions(const QTabWidget* pages) {
+  QStringList captions;
+  for (int i = 0; i < pages->count(); ++i) captions << pages->tabText(i);
+  return captions;
+}
 
 class FormOptionsTest : public ::testing::Test {
  protected:
@@ -120,10 +128,40 @@ TEST_F(FormOptionsTest, WhatTheMenuLacksIsDisabledOrHidden) {
   EXPECT_FALSE(Box("CheckBoxClip")->isChecked()) << "Clip is on, but there is no clip";
   EXPECT_FALSE(Box("CheckBoxWav")->isEnabled());
   EXPECT_FALSE(Box("CheckBoxWav")->isChecked());
+  // Neither the player's nor the pictures' tab is on the bar.
+  EXPECT_EQ(TabCaptions(Control<QTabWidget>("PageControl1")), QStringList{"Основные"});
+}
+
+TEST_F(FormOptionsTest, TabsComeAndGoInTheirOrder) {
+  struct Case {
+    bool player, pictures;
+    QStringList tabs;
+  } const cases[] = {
+      {true, true, {"Основные", "Проигрыватель", "Картинки"}},
+      {false, true, {"Основные", "Картинки"}},
+      {true, false, {"Основные", "Проигрыватель"}},
+  };
+  TFormOptions& dialog = Make({true, true, false, false});
+  for (const Case& c : cases) {
+    TOptionsStartState state;
+    state.PlayerPresent = c.player;
+    state.PicturesPresent = c.pictures;
+    dialog.ApplyStartState(state);
+    EXPECT_EQ(TabCaptions(Control<QTabWidget>("PageControl1")), c.tabs);
+  }
+  // A page taken off the bar still belongs to the dialog: its controls are there to fill.
+  EXPECT_NE(Box("CheckBoxAutoStartPlayer"), nullptr);
+}
+
+TEST_F(FormOptionsTest, ArrowKeysOnTheTabBarStepOverAnAbsentTab) {
+  Make({true, true, false, true}).Show();  // a slide show, no player
   auto* pages = Control<QTabWidget>("PageControl1");
-  EXPECT_TRUE(pages->isTabVisible(0));
-  EXPECT_FALSE(pages->isTabVisible(1)) << "no player";
-  EXPECT_FALSE(pages->isTabVisible(2)) << "no slide show";
+  QTabBar* bar = pages->tabBar();
+  bar->setFocus();
+  QTest::keyClick(bar, Qt::Key_Right);
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabSheetPictures"));
+  QTest::keyClick(bar, Qt::Key_Left);
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabSheetMain"));
 }
 
 TEST_F(FormOptionsTest, OutOfRangeValuesShowClamped) {
@@ -262,13 +300,26 @@ TEST_F(MainFormOptionsTest, OptionsCommandAndF9ShowTheOneDialog) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->findChild<QCheckBox*>("CheckBoxWav")->isEnabled());
   EXPECT_FALSE(dialog->findChild<QCheckBox*>("CheckBoxClip")->isEnabled());
-  EXPECT_FALSE(dialog->findChild<QTabWidget*>("PageControl1")->isTabVisible(2));
+  EXPECT_FALSE(TabCaptions(dialog->findChild<QTabWidget*>("PageControl1"))
+                   .contains(QStringLiteral("Картинки")));
 
   dialog->reject();
   form.FormKeyDown(kVkF9);
   EXPECT_EQ(OptionsOf(form), dialog);
   EXPECT_EQ(form.findChildren<TFormOptions*>().size(), 1);
   EXPECT_TRUE(dialog->isVisible());
+
+  // F9 pressed while a child window (a page, a search box) holds the keyboard focus is the
+  // menu's too, and the child still gets its keys.
+  dialog->reject();
+  auto* box = new QLineEdit(&form);
+  box->show();
+  box->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  QTest::keyClick(box, Qt::Key_F9);
+  EXPECT_TRUE(dialog->isVisible());
+  QTest::keyClicks(box, "ab");
+  EXPECT_EQ(box->text(), QStringLiteral("ab"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "DumpJson.h"
+#include "Preview.h"
 #include "core/description/DescriptionReader.h"
 #include "core/platform/TextCodec.h"
 
@@ -23,7 +24,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: discmenu-coder encode [--raw] [--crlf] TEXT CFS\n"
                "       discmenu-coder decode [--raw] CFS [TEXT]\n"
-               "       discmenu-coder dump DIR\n");
+               "       discmenu-coder dump DIR\n"
+               "       discmenu-coder preview [--screen N] [--registry DIR] DIR\n");
   return 2;
 }
 
@@ -167,6 +169,7 @@ int Decode(const std::vector<std::string>& rest, bool raw) {
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   const std::string& command = args[0];
+  if (command == "preview") return Preview({args.begin() + 1, args.end()});
   bool raw = false;
   bool crlf = false;
   std::vector<std::string> rest;

@@ -140,6 +140,31 @@ std::string ProgramFolderFromArgv0(const char* argv0) {
   return WithSlash(full.substr(0, full.rfind('/')));
 }
 
+std::string AbsoluteFolder(const std::string& nativeFolder) {
+  std::string full = nativeFolder;
+  if (full.empty() || full.front() != '/') {
+    char cwd[PATH_MAX];
+    full = std::string(::getcwd(cwd, sizeof cwd) ? cwd : "/") + "/" + full;
+  }
+  return WithSlash(LexicallyNormal(full));
+}
+
+QString LoadableModulePath(const QString& executable, const QString& fileName) {
+  const QString folder = QFileInfo(executable).absolutePath();
+  const QString beside = folder + QLatin1Char('/') + fileName;
+  if (QFileInfo::exists(beside)) return beside;
+  // The install rules put the modules here (packaging/CMakeLists.txt).
+  const QString installed =
+      QDir::cleanPath(folder + QStringLiteral("/../lib/discmenu/") + fileName);
+  if (QFileInfo::exists(installed)) return installed;
+  return beside;
+}
+
+QString LoadableModulePath(const QString& fileName) {
+  return LoadableModulePath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                            fileName);
+}
+
 std::string MountPointOf(const std::string& nativeFolder) {
   struct stat st {};
   std::string current = LexicallyNormal(nativeFolder);
@@ -156,7 +181,11 @@ std::string MountPointOf(const std::string& nativeFolder) {
 }
 
 TBasePaths TBasePaths::ForProgram(const char* argv0) {
-  TBasePaths paths = ForDiscFolder(ProgramFolderFromArgv0(argv0));
+  return ForProgramFolder(ProgramFolderFromArgv0(argv0));
+}
+
+TBasePaths TBasePaths::ForProgramFolder(const std::string& nativeFolder) {
+  TBasePaths paths = ForDiscFolder(nativeFolder);
   const char* driveEnv = std::getenv("DISCMENU_DRIVE_ROOT");
   paths.DriveRoot = WithSlash(driveEnv && *driveEnv ? std::string(driveEnv)
                                                     : MountPointOf(paths.ProgramDir));

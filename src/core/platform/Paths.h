@@ -31,6 +31,9 @@ class TBasePaths {
   // DISCMENU_WINDOWS_DIR, XDG_DATA_HOME, TMPDIR). Nothing is created here: TempDir is made
   // private on first use by EnsureTempDir.
   static TBasePaths ForProgram(const char* argv0);
+  // The same for a program folder given by name (native, absolute): DriveRoot from
+  // DISCMENU_DRIVE_ROOT or the mount point that holds the folder.
+  static TBasePaths ForProgramFolder(const std::string& nativeFolder);
   // Paths for a disc folder given by name (the coder's dump, tests): ProgramDir and DriveRoot are
   // that folder, the others as for a program.
   static TBasePaths ForDiscFolder(const std::string& nativeFolder);
@@ -59,6 +62,19 @@ class TBasePaths {
 // links (a link to the binary placed on a disc makes that disc the program's folder). A bare
 // name is looked up on PATH as the shell did. Native bytes, ending in '/'.
 std::string ProgramFolderFromArgv0(const char* argv0);
+
+// A folder name made absolute against the current folder without resolving symbolic links (as
+// the program's own folder is), cleaned of "." and "..". Native bytes, ending in '/'.
+std::string AbsoluteFolder(const std::string& nativeFolder);
+
+// Where a module the program loads on first use (discmenu-html.so and the like) is found for the
+// program `executable` (its real file, links resolved): beside it, as in the build tree, or else
+// in the installed layout's lib/discmenu/ folder beside its bin/ folder. When neither holds the
+// module, the path beside the program (which then fails to load, as a missing module should).
+QString LoadableModulePath(const QString& executable, const QString& fileName);
+// The same for the running program, found through the kernel's link to its executable, never
+// through argv[0], which names the link on a disc.
+QString LoadableModulePath(const QString& fileName);
 
 // The mount point holding a native folder, ending in '/'.
 std::string MountPointOf(const std::string& nativeFolder);

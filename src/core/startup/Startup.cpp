@@ -5,6 +5,8 @@
 #include "core/platform/InstanceGuard.h"
 #include "core/startup/Codecs.h"
 
+#include <cstdlib>
+
 namespace discmenu {
 
 namespace {
@@ -23,12 +25,41 @@ void InstallCodecs(const TWindowSettings& window, const TSettings& settings) {
 
 }  // namespace
 
+std::optional<std::string> ProgramFolderFromVariable(const char* value) {
+  if (!value || !*value) return std::nullopt;
+  return AbsoluteFolder(value);
+}
+
+std::optional<int> StartScreenFromVariable(const char* value, std::size_t screenCount) {
+  if (!value || !*value) return std::nullopt;
+  std::size_t number = 0;
+  for (const char* c = value; *c; ++c) {
+    if (*c < '0' || *c > '9') return std::nullopt;
+    number = number * 10 + static_cast<std::size_t>(*c - '0');
+    if (number > screenCount) return std::nullopt;
+  }
+  if (number == 0) return std::nullopt;
+  return static_cast<int>(number - 1);
+}
+
 TStartup RunStartup(const char* argv0, const std::vector<std::string>& parameters,
                     const std::string& registryDirectory) {
   auto menu = std::make_unique<TStartedMenu>();
-  menu->Paths = TBasePaths::ForProgram(argv0);
+  // The folder given in the environment stands in for the program's own; the program itself (which
+  // the help window is started from) stays the one that runs.
+  const std::optional<std::string> programFolder =
+      ProgramFolderFromVariable(std::getenv(kProgramDirVariable));
+  const char* startScreenValue = std::getenv(kStartScreenVariable);
+  const std::string startScreen = startScreenValue ? startScreenValue : "";
+  // They speak to this copy only: a program the menu starts — another menu of the disc in a folder
+  // of its own among them — finds its own folder and starts on its own first screen.
+  ::unsetenv(kProgramDirVariable);
+  ::unsetenv(kStartScreenVariable);
+  menu->Paths =
+      programFolder ? TBasePaths::ForProgramFolder(*programFolder) : TBasePaths::ForProgram(argv0);
   const std::string started = argv0 ? argv0 : "discmenu";
-  menu->ProgramPath = menu->Paths.ProgramDir + started.substr(started.rfind('/') + 1);
+  menu->ProgramPath =
+      ProgramFolderFromArgv0(started.c_str()) + started.substr(started.rfind('/') + 1);
   const TBasePaths& paths = menu->Paths;
 
   // Any parameter makes this copy the help viewer: nothing of the menu is read, no guard taken.
@@ -79,6 +110,9 @@ TStartup RunStartup(const char* argv0, const std::vector<std::string>& parameter
                                 menu->Elements.Text);
 
   InstallCodecs(menu->Window, menu->Settings.Settings);
+
+  menu->StartScreen =
+      StartScreenFromVariable(startScreen.c_str(), menu->Elements.BackgroundByScreen.size());
 
   TStartup result;
   result.outcome = TStartup::Outcome::Menu;

@@ -9,7 +9,9 @@
 #include "core/platform/SettingsStore.h"
 #include "core/settings/Settings.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,23 @@ struct TStartedMenu {
   // The help viewer: a one-page menu (one screen, no buttons, one HTML frame showing the page)
   // that opens straight into the standard window, titled "Помощь", without its return button.
   bool CommandLineMode = false;
+  // The screen (zero-based) to change to once the first one is up, when one was asked for.
+  std::optional<int> StartScreen;
 };
+
+// Variables an author's preview (discmenu-coder preview) starts the menu with, so a disc folder
+// shows as the disc without a link to the program in it:
+// - the program's folder, in place of the folder the program was started from;
+inline constexpr const char* kProgramDirVariable = "DISCMENU_PROGRAM_DIR";
+// - the screen to start on, numbered from 1 as in descriptions.
+inline constexpr const char* kStartScreenVariable = "DISCMENU_START_SCREEN";
+
+// The program folder a variable's value names (made absolute, links kept, ending in '/'), or
+// nothing when it is unset or empty.
+std::optional<std::string> ProgramFolderFromVariable(const char* value);
+// The zero-based screen a start-screen value names: digits only, from 1 to screenCount. Anything
+// else names none, and the menu starts as it always does.
+std::optional<int> StartScreenFromVariable(const char* value, std::size_t screenCount);
 
 struct TStartup {
   enum class Outcome {
