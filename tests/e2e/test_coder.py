@@ -110,6 +110,143 @@ class CoderTest(unittest.TestCase):
         self.assertIn(b"Struct.cfs", out.stderr)
 
 
+def bmp(width, height):
+    """A BMP header: all the check reads of a picture."""
+    import struct
+    return (b"BM" + struct.pack("<IHHI", 0, 0, 0, 54) +
+            struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, 0, 0, 0, 0, 0))
+
+
+def snapshot(folder):
+    """Every file below a folder with its size and modification time."""
+    out = {}
+    for root, dirs, files in os.walk(folder):
+        for name in dirs + files:
+            path = os.path.join(root, name)
+            info = os.lstat(path)
+            out[path] = (info.st_size, info.st_mtime_ns)
+    return out
+
+
+class CheckTest(unittest.TestCase):
+    """discmenu-coder check: findings one a line or as JSON, and its exit status."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="discmenu-check-")
+        with open(os.path.join(self.dir, "bg.bmp"), "wb") as f:
+            f.write(bmp(100, 80))
+        with open(os.path.join(self.dir, "b.bmp"), "wb") as f:
+            f.write(bmp(10, 10))
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def describe(self, *lines):
+        source = os.path.join(self.dir, "s.src")
+        with open(source, "wb") as f:
+            f.write("\r\n".join(lines).encode("utf-8"))
+        done = run("encode", source, os.path.join(self.dir, "Struct.cfs"))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        os.remove(source)
+
+    MENU = ("title=меню", "1_screen=bg.bmp", "1 button", "vx=1;vy=1;fn1=b.bmp;fn2=b.bmp;fn3=b.bmp",
+            "go=1", "hint=Дальше;wav=no")
+
+    def test_the_sample_disc_is_clean(self):
+        disc = os.environ.get("DISCMENU_SAMPLE_DISC")
+        self.assertTrue(disc, "DISCMENU_SAMPLE_DISC is not set (ctest sets it to the built disc)")
+        self.assertTrue(os.path.isfile(os.path.join(disc, "Struct.cfs")),
+                        "no sample disc in %s: build the sample_disc target first" % disc)
+        before = snapshot(disc)
+        out = run("check", disc)
+        self.assertEqual((out.returncode, out.stdout, out.stderr), (0, b"", b""))
+        self.assertEqual(snapshot(disc), before)
+
+    def test_exit_status_and_lines_follow_the_worst_finding(self):
+        cases = {
+            "clean": (self.MENU, 0, []),
+            # A hint that says "close" opens the close button's block: a warning only.
+            "warning": (self.MENU[:5] + ("hint=close;wav=no",), 0, [(6, "warning", "key-in-word")]),
+            # A picture that is not there, and a command to a screen without background.
+            "errors": (self.MENU[:3] + ("vx=1;vy=1;fn1=b.bmp;fn2=none.bmp;fn3=b.bmp", "go=2")
+                       + self.MENU[5:], 1,
+                       [(4, "error", "missing-file"), (5, "error", "no-screen")]),
+        }
+        for name, (lines, status, expected) in cases.items():
+            with self.subTest(name):
+                self.describe(*lines)
+                out = run("check", self.dir)
+                self.assertEqual(out.returncode, status, out.stderr)
+                printed = out.stdout.decode("utf-8").splitlines()
+                self.assertEqual(len(printed), len(expected), printed)
+                for text, (line, severity, code) in zip(printed, expected):
+                    prefix = "%s/Struct.cfs:%d: %s: " % (self.dir, line, severity)
+                    self.assertTrue(text.startswith(prefix), text)
+                    self.assertTrue(text.endswith("[%s]" % code), text)
+                findings = json.loads(run("check", "--json", self.dir).stdout.decode("utf-8"))
+                self.assertEqual([(f["line"], f["severity"], f["code"]) for f in findings], expected)
+                for f in findings:
+                    self.assertEqual(f["file"], self.dir + "/Struct.cfs")
+                    self.assertTrue(f["message"])
+
+    def test_named_source_with_a_character_windows_1251_cannot_hold(self):
+        self.describe(*self.MENU)
+        source = os.path.join(tempfile.mkdtemp(dir=self.dir), "Struct.txt")
+        with open(source, "wb") as f:
+            f.write("title=меню\nhint=日本\n".encode("utf-8"))
+        out = run("check", "--json", "--source", source, self.dir)
+        self.assertEqual(out.returncode, 1)
+        findings = json.loads(out.stdout.decode("utf-8"))
+        self.assertEqual([(f["file"], f["line"], f["code"]) for f in findings],
+                         [(source, 2, "not-cp1251")])
+
+    def test_check_writes_nothing(self):
+        self.describe(*self.MENU[:4], "go=7", *self.MENU[5:])
+        before = snapshot(self.dir)
+        self.assertEqual(run("check", self.dir).returncode, 1)
+        self.assertEqual(snapshot(self.dir), before)
+
+    def test_bad_input(self):
+        empty = tempfile.mkdtemp(dir=self.dir)
+        binary = tempfile.mkdtemp(dir=self.dir)
+        with open(os.path.join(binary, "Struct.cfs"), "wb") as f:
+            f.write(bytes((i * 7919) & 0xFF for i in range(4096)))
+        large = tempfile.mkdtemp(dir=self.dir)
+        with open(os.path.join(large, "Struct.cfs"), "wb") as f:
+            f.write(b"x" * 131073)
+        cases = {
+            "no Struct.cfs": ((empty,), 2, b"has no Struct.cfs", None),
+            "no such folder": ((os.path.join(self.dir, "none"),), 2, b"is not a folder", None),
+            "no folder given": ((), 2, b"usage", None),
+            "two folders": ((empty, empty), 2, b"usage", None),
+            "unknown option": (("--fast", empty), 2, b"usage", None),
+            "binary file": ((binary,), 1, b"", "not-text"),
+            "oversized file": ((large,), 1, b"", "too-large"),
+        }
+        for name, (arguments, status, message, code) in cases.items():
+            with self.subTest(name):
+                out = run("check", *arguments, timeout=60)
+                self.assertEqual(out.returncode, status, out.stderr)
+                self.assertIn(message, out.stderr)
+                if code is None:
+                    self.assertEqual(out.stdout, b"")
+                else:
+                    self.assertTrue(out.stdout.decode("utf-8").rstrip().endswith("[%s]" % code),
+                                    out.stdout)
+
+    def test_thousands_of_elements_give_a_complete_report(self):
+        # As many buttons as the menu's 64 KiB of text hold, every one sent to a missing screen.
+        shutil.copy(os.path.join(self.dir, "b.bmp"), os.path.join(self.dir, "b"))
+        self.describe("1_screen=bg.bmp",
+                      *["1 button vx=1;vy=1;fn1=b;fn2=b;fn3=b;go=9;hint=;wav=" for _ in range(1100)])
+        out = run("check", "--json", self.dir, timeout=120)
+        self.assertEqual(out.returncode, 1, out.stderr)
+        findings = json.loads(out.stdout.decode("utf-8"))
+        self.assertEqual(len(findings), 1100)
+        self.assertEqual({f["code"] for f in findings}, {"no-screen"})
+        self.assertEqual(findings[-1]["line"], 1101)
+
+
 class UnusableInputTest(unittest.TestCase):
     """A folder, a missing file or a file that cannot be read given to encode or decode as the
     input: a message naming the input, exit status 1, and the output neither created nor

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "CheckDisc.h"
 #include "DumpJson.h"
 #include "Preview.h"
 #include "core/description/DescriptionReader.h"
@@ -25,6 +26,7 @@ int Usage() {
                "usage: discmenu-coder encode [--raw] [--crlf] TEXT CFS\n"
                "       discmenu-coder decode [--raw] CFS [TEXT]\n"
                "       discmenu-coder dump DIR\n"
+               "       discmenu-coder check [--json] [--source TEXT]... DIR\n"
                "       discmenu-coder preview [--screen N] [--registry DIR] DIR\n");
   return 2;
 }
@@ -169,6 +171,7 @@ int Decode(const std::vector<std::string>& rest, bool raw) {
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   const std::string& command = args[0];
+  if (command == "check") return Check(std::vector<std::string>(args.begin() + 1, args.end()));
   if (command == "preview") return Preview({args.begin() + 1, args.end()});
   bool raw = false;
   bool crlf = false;

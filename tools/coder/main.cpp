@@ -2,6 +2,7 @@
 //   discmenu-coder encode [--raw] TEXT CFS
 //   discmenu-coder decode [--raw] CFS [TEXT]
 //   discmenu-coder dump DIR
+//   discmenu-coder check [--json] [--source TEXT]... DIR
 //   discmenu-coder preview [--screen N] [--registry DIR] DIR
 #include "CoderCommands.h"
 

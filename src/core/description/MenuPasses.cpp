@@ -13,29 +13,31 @@ namespace {
 // not found leaves its field as it was.
 class BlockReader {
  public:
-  BlockReader(const TDynamicStringArray& lines, std::size_t head, const TBasePaths& paths)
-      : scan_(lines, head), lines_(lines), paths_(paths) {}
+  // Matches are recorded into `trace` when one is given.
+  BlockReader(const TDynamicStringArray& lines, std::size_t head, const TBasePaths& paths,
+              TBlockTrace* trace = nullptr)
+      : scan_(lines, head), lines_(lines), paths_(paths), trace_(trace) {}
 
   void Number(std::string_view key, int32_t& field) {
-    if (auto hit = scan_.Find(key)) field = ReadNumber(hit->text, hit->pos);
+    if (auto hit = Find(key)) field = ReadNumber(hit->text, hit->pos);
   }
   void Text(std::string_view key, std::size_t offset, std::string& field) {
-    if (auto hit = scan_.Find(key)) field = ReadValue(hit->text, hit->pos + offset);
+    if (auto hit = Find(key)) field = ReadValue(hit->text, hit->pos + offset);
   }
   void File(std::string_view key, std::size_t offset, std::string& field) {
-    if (auto hit = scan_.Find(key)) field = paths_.ProgramDir + ReadValue(hit->text, hit->pos + offset);
+    if (auto hit = Find(key)) field = paths_.ProgramDir + ReadValue(hit->text, hit->pos + offset);
   }
   void Expanded(std::string_view key, std::size_t offset, std::string& field) {
-    if (auto hit = scan_.Find(key)) field = ExpandDrive(ReadValue(hit->text, hit->pos + offset), paths_.DriveRoot);
+    if (auto hit = Find(key)) field = ExpandDrive(ReadValue(hit->text, hit->pos + offset), paths_.DriveRoot);
   }
   void Flag(std::string_view key, std::size_t offset, bool& field) {
-    if (auto hit = scan_.Find(key)) field = ReadValue(hit->text, hit->pos + offset) == "on";
+    if (auto hit = Find(key)) field = ReadValue(hit->text, hit->pos + offset) == "on";
   }
   void Color(std::string_view key, std::size_t offset, uint32_t& field) {
-    if (auto hit = scan_.Find(key)) field = ReadColor(hit->text, hit->pos + offset);
+    if (auto hit = Find(key)) field = ReadColor(hit->text, hit->pos + offset);
   }
   void List(std::string_view key, std::vector<std::string>& field) {
-    if (auto hit = scan_.Find(key)) {
+    if (auto hit = Find(key)) {
       std::size_t current = hit->line;
       ReadList(lines_, current, field, paths_.DriveRoot);
       scan_.SetLine(current);
@@ -49,9 +51,17 @@ class BlockReader {
   bool Exhausted() const { return scan_.Exhausted(); }
 
  private:
+  std::optional<OrderedKeyScan::Hit> Find(std::string_view key) {
+    auto hit = scan_.Find(key);
+    if (trace_ && hit) trace_->keys.push_back({key, hit->line, hit->pos});
+    if (trace_ && !hit && trace_->missing.empty()) trace_->missing = key;
+    return hit;
+  }
+
   OrderedKeyScan scan_;
   const TDynamicStringArray& lines_;
   const TBasePaths& paths_;
+  TBlockTrace* trace_;
 };
 
 // The keys every clickable element begins with: its place and its first `pictures` pictures.
@@ -92,7 +102,7 @@ void GrowTo(std::vector<T>& array, std::size_t size) {
 }  // namespace
 
 void WindowSettingsPass(const TDynamicStringArray& lines, const TBasePaths& paths,
-                        TWindowSettings& window) {
+                        TWindowSettings& window, TPassTrace* trace) {
   static constexpr std::array<std::string_view, 10> kKeys = {
       "title", "codec", "rolic", "helpwin", "background", "icon", "bgsounddef", "vertex",
       "minimize", "close"};
@@ -102,6 +112,11 @@ void WindowSettingsPass(const TDynamicStringArray& lines, const TBasePaths& path
       const std::string& line = lines[i];
       const std::size_t p = KeyPos(line, kKeys[k]);
       if (p == 0) continue;
+      TBlockTrace* met = nullptr;
+      if (trace) {
+        met = &trace->window.emplace_back();
+        met->word = kKeys[k], met->line = i, met->pos = p;
+      }
       switch (k) {
         case 0:
           window.MenuTitle = UpperFirstLocale(ReadValue(line, p + 6));
@@ -113,7 +128,7 @@ void WindowSettingsPass(const TDynamicStringArray& lines, const TBasePaths& path
           window.StartClipFile = ReadValue(line, p + 6);
           break;
         case 3: {
-          BlockReader block(lines, i, paths);
+          BlockReader block(lines, i, paths, met);
           block.Number("vw", window.HelpWidth);
           block.Number("vh", window.HelpHeight);
           block.Expanded("fn", 3, window.HelpFile);
@@ -137,23 +152,22 @@ void WindowSettingsPass(const TDynamicStringArray& lines, const TBasePaths& path
         case 9: {
           RBtn& button = k == 8 ? window.MinimizeButton : window.CloseButton;
           button.go = k == 8 ? "minimize" : "exit";
-          BlockReader block(lines, i, paths);
+          BlockReader block(lines, i, paths, met);
           ReadSystemButton(block, button);
           i = block.Exhausted() ? lines.size() : block.EndLine();
           break;
         }
       }
+      if (met) met->next = i;
     }
     ++i;
   }
 }
 
 void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window,
-                 const TBasePaths& paths, TMenuElements& elements) {
+                 const TBasePaths& paths, TMenuElements& elements, TPassTrace* trace) {
   enum Head { Button, SwitchOne, SwitchGrp, Html, FindTxt, Path, Clip, Text, Image, Screen };
-  static constexpr std::array<std::string_view, 10> kHeads = {
-      "button", "switchone", "switchgrp", "_html", "_findtxt", "_path", "_clip", "_text",
-      "_image", "_screen"};
+  const auto& kHeads = kElementHeads;
 
   std::size_t i = 0;
   while (i < lines.size()) {
@@ -172,13 +186,32 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
     // The first number anywhere on the head line is the screen's number, counted from 1. A head
     // without one (or with 0, or beyond the supported count) names no screen and is passed over.
     const int32_t number = ReadNumber(line, 1);
+    TBlockTrace* met = nullptr;
+    if (trace) {
+      met = &trace->elements.emplace_back();
+      met->word = kHeads[head], met->line = i, met->pos = KeyPos(line, kHeads[head]);
+    }
     if (number < 1 || number - 1 > kMaxScreenIndex) {
       ++i;
+      if (met) met->next = i;
       continue;
     }
     const int32_t screen = number - 1;
     const auto screenSize = static_cast<std::size_t>(screen) + 1;
-    BlockReader block(lines, i, paths);
+    BlockReader block(lines, i, paths, met);
+    if (met) {
+      met->screen = screen;
+      // The record about to be appended: its index in its screen's array or in its list.
+      const auto indexIn = [&](const auto& byScreen) {
+        return static_cast<std::size_t>(screen) < byScreen.size() ? byScreen[screen].size() : 0;
+      };
+      const std::array<std::size_t, 10> indices = {
+          indexIn(elements.ButtonsByScreen), indexIn(elements.SingleSwitchesByScreen),
+          indexIn(elements.GroupSwitchesByScreen), elements.Html.size(), elements.FindTxt.size(),
+          elements.PathInput.size(), elements.Clip.size(), elements.Text.size(),
+          elements.Image.size(), indexIn(elements.ButtonsByScreen)};
+      met->index = indices[head];
+    }
 
     switch (static_cast<Head>(head)) {
       case Button: {
@@ -280,10 +313,12 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
         elements.BackgroundByScreen[screen] =
             paths.ProgramDir + ReadValue(line, KeyPos(line, "screen") + 7);
         ++i;
+        if (met) met->next = i;
         continue;
       }
     }
     i = block.NextLine();
+    if (met) met->next = i;
   }
 }
 
