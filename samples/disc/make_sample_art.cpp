@@ -320,6 +320,8 @@ int main(int argc, char** argv) {
   // History steps beside the frames and the search box's "find next".
   Button(QStringLiteral("pgback"), QStringLiteral("◄ Назад"), 90, 32, 10);
   Button(QStringLiteral("pgfwd"), QStringLiteral("Вперёд ►"), 90, 32, 10);
+  // The welcome screen's way into the standard window.
+  Button(QStringLiteral("stdwin"), QStringLiteral("Обычное окно"), 160, 40, 11);
   Button(QStringLiteral("find"), QStringLiteral("Найти далее"), 160, 32, 11);
   // The documents' archive and font buttons under the path box, and the install screen's game
   // buttons between "На главную" and "Музыка" (narrow, so their labels take two lines).

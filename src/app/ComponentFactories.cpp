@@ -120,12 +120,38 @@ class TMenuLinkHost : public TLinkHost {
     archive_.Ensure().ListArchive(archive, origin);
   }
   void ShowPage(const QString& file) override { frame_.ShowPage(file); }
+  std::function<void(const QString&)> StatusBar() override {
+    TStandardWindow& standard = window_.StandardWindow();
+    if (!standard.HasStatusBar()) return {};
+    return [&standard](const QString& text) { standard.ShowStatus(text); };
+  }
   QWidget* DialogOwner() override { return frame_.CurrentViewerOrNull(); }
 
  private:
   TMainForm& window_;
   THtmlFrame& frame_;
   TFrameArchive& archive_;
+};
+
+// The frames as the standard window navigates them.
+class TFrameNavigation : public TStandardWindowFrames {
+ public:
+  explicit TFrameNavigation(THtmlFrame& frame) : frame_(frame) {}
+  std::optional<TNavigationHistory> CurrentHistory() override {
+    const TFrameViewer* viewer = frame_.CurrentScreenViewer();
+    if (!viewer) return std::nullopt;
+    return TNavigationHistory{viewer->History(), viewer->Titles(), viewer->HistoryIndex(),
+                              viewer->BackButtonEnabled(), viewer->FwdButtonEnabled()};
+  }
+  bool InArchiveView() override { return frame_.InArchiveView(); }
+  void HistoryBack() override { frame_.HistoryBack(); }
+  void HistoryForward() override { frame_.HistoryForward(); }
+  void ShowHistoryEntry(int index) override { frame_.ShowHistoryEntry(index); }
+  void FillClientArea() override { frame_.FillClientArea(); }
+  void RestorePlacement() override { frame_.RestorePlacement(); }
+
+ private:
+  THtmlFrame& frame_;
 };
 
 // The frames with what they are wired to; they live and die together.
@@ -137,16 +163,19 @@ class THtmlFramesComponent : public TScreenComponent, public THtmlCommands {
         frame_(context.elements.Html, context.paths, host_),
         archive_(context.window, frame_, context.paths),
         linkHost_(context.window, frame_, archive_),
-        links_(context.paths, linkHost_) {
+        links_(context.paths, linkHost_),
+        navigation_(frame_) {
     frame_.SetLinkHandler(&links_);
     // Every history change: the archive view follows the page, the font installer learns its
-    // folder.
+    // folder, and the standard window's buttons, menus and caption follow the history.
     frame_.AfterHistoryChange = [this, &window = context.window](TFrameViewer& viewer) {
       if (TUnRar* browser = archive_.Browser()) browser->UpdateArchiveView(viewer.CurrentFile());
       if (auto* setup = dynamic_cast<TSetupComponent*>(window.Components().Get(ComponentKind::Setup)))
         setup->Fonts().SetFontFolder(viewer.CurrentFile());
+      window.StandardWindow().UpdateNavigation();
     };
     context.dispatcher.SetHtmlFrames(this);
+    context.window.StandardWindow().SetFrames(&navigation_);
     TMainForm& window = context.window;
     // A double click on the background of a screen whose viewer is on view opens the standard
     // window.
@@ -156,6 +185,7 @@ class THtmlFramesComponent : public TScreenComponent, public THtmlCommands {
     });
   }
   ~THtmlFramesComponent() override {
+    window_.StandardWindow().SetFrames(nullptr);
     frame_.AfterHistoryChange = nullptr;
     frame_.SetLinkHandler(nullptr);
     archive_.Free();
@@ -188,6 +218,7 @@ class THtmlFramesComponent : public TScreenComponent, public THtmlCommands {
   TFrameArchive archive_;
   TMenuLinkHost linkHost_;
   TLinkHandler links_;
+  TFrameNavigation navigation_;
 };
 
 THtmlFrame* HtmlFramesOf(const TComponentSet& components) {

@@ -87,6 +87,12 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
 
   // The message dialog reads its description once, before any component can need it.
   dialog_ = std::make_unique<TCoolDialog>(menu_->Paths, Settings(), this);
+  // The standard window exists before the components: the HTML frames register with it.
+  standard_ = std::make_unique<TStandardWindow>(
+      *this, components_,
+      TStandardWindowSetup{menu_->CommandLineMode,
+                           [this] { return QStringFromCp1251(menu_->MenuTitle); },
+                           [this] { return ScreenBitmap.size(); }});
 
   navigator_.ActivateFirstScreen([&] {
     CreateComponents(factories);
@@ -299,6 +305,9 @@ void TMainForm::paintEvent(QPaintEvent* event) {
     }
     return;
   }
+  // A standard window larger than the screen's picture shows the window's colour beyond it.
+  for (const QRect& rest : QRegion(event->rect()) - QRect(QPoint(0, 0), ScreenBitmap.size()))
+    painter.fillRect(rest, palette().color(QPalette::Window));
   painter.drawPixmap(0, 0, ScreenBitmap);
   const int screen = screens_.CurrentScreen;
   for (const TElementLook& look : states_.RepaintLooks(screen)) {

@@ -14,6 +14,7 @@
 #include "menu/BackgroundMusic.h"
 #include "menu/KeyboardFocus.h"
 #include "menu/ScreenPictures.h"
+#include "menu/StandardWindow.h"
 
 #include <QEventLoop>
 #include <QPixmap>
@@ -99,6 +100,8 @@ class TMainForm : public QWidget,
   int ShowDialog(int dialog, const QString& message);
   // The standard window mode ("standartwin", a double click on a page's screen background).
   void EnterStandardWindow() override;
+  // The standard window the menu turns into (its tool bar, status bar and history menus).
+  TStandardWindow& StandardWindow() { return *standard_; }
 
   // Pointer and keys, in window coordinates. Child windows report their pointer moves as a move
   // to (-1, -1).
@@ -208,6 +211,7 @@ class TMainForm : public QWidget,
   std::unique_ptr<TAboutBox> about_;  // made by the first "about" command
   std::unique_ptr<TFormOptions> options_;  // made by the first "options" command or F9
   std::unique_ptr<TKeyPreview> keyPreview_;
+  std::unique_ptr<TStandardWindow> standard_;
   TComponentSet components_;
   QPixmap ScreenBitmap;
   bool showHints_ = false;

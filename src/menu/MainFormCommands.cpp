@@ -110,7 +110,7 @@ int TMainForm::ShowDialog(int dialog, const QString& message) {
   return dialog_ ? dialog_->ShowDialog(dialog, message) : 2;
 }
 
-void TMainForm::EnterStandardWindow() { qCDebug(lcTrace) << "standard window"; }
+void TMainForm::EnterStandardWindow() { standard_->EnterStandardWindow(); }
 
 void TMainForm::ShowFramePage(int frame, const std::string& page) {
   if (THtmlCommands* frames = dispatcher_.HtmlFrames()) frames->ShowElement(frame, page);
