@@ -143,7 +143,10 @@ TMainForm::~TMainForm() {
 
 void TMainForm::SetTitle() {
   const QString title = QStringFromCp1251(menu_->MenuTitle);
-  QGuiApplication::setApplicationDisplayName(title);
+  // The title names the application to the desktop (its class, what the task bar groups by). It
+  // is not made Qt's display name: on X11 Qt appends that to every caption not ending with it,
+  // and the standard window's caption (title, three spaces, page) would carry the title twice.
+  QCoreApplication::setApplicationName(title);
   setWindowTitle(title);
 }
 

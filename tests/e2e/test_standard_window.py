@@ -200,6 +200,11 @@ class StandardWindowTest(MenuTestCase):
         # The seven pages before the current one, nearest on top.
         self.assertEqual(back, [self.disc.path(p) for p in reversed(PAGES[1:8])])
         self.assertEqual(forward, [])
+        # The caption the desktop shows: the menu's title, three spaces and the page, once.
+        name = subprocess.run(["xdotool", "getwindowname", str(self.wait_menu_window())],
+                              env=self.x.env(), capture_output=True, text=True).stdout.strip()
+        self.assertTrue(name.startswith(TITLE + "   "), name)
+        self.assertTrue(name.endswith(PAGES[8].replace("\\", "/")), name)
 
         seen = len(self.histories())
         self.click_window(*self.tool("back"))
