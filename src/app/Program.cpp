@@ -60,8 +60,8 @@ int RunProgram(int argc, char** argv) {
       ShowMessages(startup);
       return 0;
     case TStartup::Outcome::HelpViewer: {
-      std::unique_ptr<QWidget> viewer = CreateHelpViewer(QString::fromLocal8Bit(startup.HelpPage));
-      viewer->show();
+      auto form = std::make_unique<TMainForm>(std::move(startup.Menu));
+      OpenHelpViewer(*form);
       return TerminationSignalReceived() ? 0 : app.exec();
     }
     case TStartup::Outcome::Menu: {

@@ -12,6 +12,7 @@
 #include "dialogs/ShrinkAnimation.h"
 #include "dialogs/Transitions.h"
 #include "media/StartClip.h"
+#include "menu/DroppedFiles.h"
 #include "menu/HelpWindowLink.h"
 #include "menu/MusicFade.h"
 
@@ -87,13 +88,16 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
   screens_.RestoreSwitchStates(*menu_->Store, menu_->MenuTitle);
   pictures_.DrawElements(0, ScreenBitmap);
 
-  // The message dialog reads its description once, before any component can need it.
-  dialog_ = std::make_unique<TCoolDialog>(menu_->Paths, Settings(), this);
+  // The message dialog reads its description once, before any component can need it. The help
+  // viewer has none, nor the fonts beside the program.
+  if (!menu_->CommandLineMode)
+    dialog_ = std::make_unique<TCoolDialog>(menu_->Paths, Settings(), this);
 
   navigator_.ActivateFirstScreen([&] {
     CreateComponents(factories);
-    AddProgramFonts();
+    if (!menu_->CommandLineMode) AddProgramFonts();
   });
+  droppedFiles_ = std::make_unique<TDroppedFiles>(*this, dispatcher_);
 
   // Without background music there is nothing for its setting to switch.
   if (menu_->Window.BackgroundMusicList.empty()) Settings().BGSound = false;
@@ -381,6 +385,11 @@ void TMainForm::FormDblClick() {
 }
 
 void TMainForm::FormKeyDown(int key) {
+  // The help viewer knows Esc only, which ends it.
+  if (menu_->CommandLineMode) {
+    if (key == kVkEscape) Exit();
+    return;
+  }
   if (key == kVkF1) {
     Help();
   } else if (key == kVkF9) {

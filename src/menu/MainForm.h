@@ -33,6 +33,7 @@ class TStartClip;
 class TCoolDialog;
 class TAboutBox;
 class TFormOptions;
+class TDroppedFiles;
 
 // What a component factory gets to build its component from.
 struct TComponentContext {
@@ -199,6 +200,7 @@ class TMainForm : public QWidget,
   std::unique_ptr<TCoolDialog> dialog_;
   std::unique_ptr<TAboutBox> about_;  // made by the first "about" command
   std::unique_ptr<TFormOptions> options_;  // made by the first "options" command or F9
+  std::unique_ptr<TDroppedFiles> droppedFiles_;
   TComponentSet components_;
   QPixmap ScreenBitmap;
   bool showHints_ = false;

@@ -93,5 +93,28 @@ class HelpKeyTest(MenuTestCase):
         self.assertEqual(self.help_windows(), [])
 
 
+class HelpKeyWithWindowManagerTest(HelpKeyTest):
+    """The same under a window manager, which frames the help window and decides which window is
+    active: F1 makes the open help window the active one again."""
+
+    with_wm = True
+
+    def active_window(self):
+        out = self.x.xdotool("getactivewindow").stdout.strip()
+        return int(out) if out.isdigit() else None
+
+    def test_f1_activates_the_open_help_window(self):
+        self.x.press_key(self.window, "F1")
+        self.assertTrue(wait_until(lambda: len(self.help_windows()) == 1, 10), "no help window")
+        help_window = self.help_windows()[0]
+        self.x.xdotool("windowactivate", str(self.window))
+        self.assertTrue(wait_until(lambda: self.active_window() == self.window, 5),
+                        "the menu did not become the active window")
+        self.x.press_key(self.window, "F1")
+        self.assertTrue(wait_until(lambda: self.active_window() == help_window, 5),
+                        "the help window was not brought to the front")
+        self.assertEqual(len(self.help_copies()), 1)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -1,0 +1,137 @@
+// The help viewer's window built from its one-page menu (without the rendering engine: the viewer
+// keeps its history all the same), and files dropped on a window.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+#include "app/HelpViewer.h"
+#include "browse/FrameViewer.h"
+#include "core/platform/Paths.h"
+#include "core/startup/HelpViewerMenu.h"
+#include "menu/HelpWindowLink.h"
+#include "menu/MainForm.h"
+
+namespace discmenu {
+namespace {
+
+class HelpViewerWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("Disc")));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("My Docs")));
+    page_ = Write(QStringLiteral("My Docs/help page.htm"));
+    qputenv(kHelpSizeVariable, "320x200");
+  }
+  void TearDown() override {
+    form_.reset();
+    qunsetenv(kHelpSizeVariable);
+  }
+  QString Write(const QString& name) {
+    QFile file(dir_.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body>page</body></html>");
+    return file.fileName();
+  }
+  // Builds and opens the help viewer on `page` as the program does.
+  TMainForm& Open(const QString& page) {
+    const std::string disc = NativeFromQString(dir_.filePath(QStringLiteral("Disc"))) + "/";
+    const TBasePaths paths = TBasePaths::ForDiscFolder(disc);
+    form_ = std::make_unique<TMainForm>(
+        HelpViewerMenu(paths, disc + "discmenu", NativeFromQString(page), "/"));
+    OpenHelpViewer(*form_);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    return *form_;
+  }
+  TFrameViewer* Viewer() { return form_->findChild<TFrameViewer*>(); }
+
+  // Sends a drag of `data` into the window and, when it is taken, drops it; returns whether the
+  // window took the drag.
+  bool Drop(const QMimeData& data) {
+    QWindow* window = form_->windowHandle();
+    const QPointF point(form_->width() / 2, form_->height() / 2);
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+  }
+  bool DropFile(const QString& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    return Drop(data);
+  }
+
+  QTemporaryDir dir_;
+  QString page_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(HelpViewerWindowTest, AFramedWindowTitledHelpWhoseViewerShowsThePageAndFillsIt) {
+  TMainForm& form = Open(page_);
+  EXPECT_EQ(form.windowTitle(), HelpWindowTitle());
+  EXPECT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(form.size(), QSize(320, 200));
+  TFrameViewer* viewer = Viewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->CurrentFile(), page_);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->geometry(), form.contentsRect());
+  // The viewer follows the window's size.
+  form.resize(500, 350);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->geometry() == form.contentsRect(); }, 2000));
+  EXPECT_EQ(form.size(), QSize(500, 350));
+}
+
+TEST_F(HelpViewerWindowTest, DroppedFilesByKind) {
+  const QString other = Write(QStringLiteral("My Docs/Other Page.HTM"));
+  const QString document = Write(QStringLiteral("My Docs/Letter.doc"));
+  TMainForm& form = Open(page_);
+  TFrameViewer* viewer = Viewer();
+  ASSERT_NE(viewer, nullptr);
+
+  // A word processor document is taken from the drag but does nothing.
+  EXPECT_TRUE(DropFile(document));
+  EXPECT_EQ(viewer->CurrentFile(), page_);
+  EXPECT_EQ(viewer->History().size(), 1);
+
+  // A page with capitals in its name opens although its name was lower-cased.
+  EXPECT_TRUE(DropFile(other));
+  EXPECT_EQ(viewer->CurrentFile(), other);
+
+  // A folder named like a page opens nothing and breaks nothing.
+  ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("My Docs/Pages.HTM")));
+  EXPECT_TRUE(DropFile(dir_.filePath(QStringLiteral("My Docs/Pages.HTM"))));
+  EXPECT_EQ(viewer->CurrentFile(), other);
+
+  // A drag without files (text) is left to the child windows: the window itself does not take it.
+  QMimeData text;
+  text.setText(QStringLiteral("page.htm"));
+  EXPECT_FALSE(Drop(text));
+  EXPECT_EQ(viewer->CurrentFile(), other);
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(HelpViewerWindowTest, AMissingPageOrNoneGivesAWindowWithoutAPage) {
+  for (const QString& page : {dir_.filePath(QStringLiteral("My Docs/missing.htm")), QString()}) {
+    SCOPED_TRACE(page.toStdString());
+    TMainForm& form = Open(page);
+    EXPECT_EQ(form.windowTitle(), HelpWindowTitle());
+    EXPECT_EQ(form.size(), QSize(320, 200));
+    TFrameViewer* viewer = Viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->CurrentFile().isEmpty());
+    form_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace discmenu
