@@ -47,6 +47,13 @@ int RunProgram(int argc, char** argv) {
   // The menu drives X11 windows directly (other programs' windows, system move), so it runs on
   // the xcb platform; XWayland serves it on Wayland desktops.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // The help viewer's window is mostly its page, which the engine draws through the graphics
+  // interface. A window that gains such a child after it is on the screen is made anew, as a new
+  // X window: for a moment the menu's F1 would not find the help window and start a second one.
+  // The help viewer's window composes through that interface from the start instead.
+  if (startup.outcome == TStartup::Outcome::HelpViewer &&
+      !qEnvironmentVariableIsSet("QT_WIDGETS_RHI"))
+    qputenv("QT_WIDGETS_RHI", "1");
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   TApplication app(qtArgc, qtArgv);
