@@ -21,6 +21,30 @@
 namespace discmenu {
 namespace {
 
+// The HTML frames as the program makes them, but the rendering engine is never asked for: it would
+// stay loaded for every later test of this process.
+class TFramesWithoutEngine : public TScreenComponent {
+ public:
+  explicit TFramesWithoutEngine(std::unique_ptr<TScreenComponent> frames)
+      : frames_(std::move(frames)) {}
+  void ScreenChanged(int currentScreen) override { frames_->ScreenChanged(currentScreen); }
+  void HideScreenControls(bool hide) override { frames_->HideScreenControls(hide); }
+
+ private:
+  std::unique_ptr<TScreenComponent> frames_;
+};
+
+TComponentFactories FactoriesWithoutEngine() {
+  TComponentFactories factories = DefaultComponentFactories();
+  auto& frames = factories[static_cast<std::size_t>(ComponentKind::HtmlFrames)];
+  frames = [make = frames](const TComponentContext& context) -> std::unique_ptr<TScreenComponent> {
+    std::unique_ptr<TScreenComponent> made = make(context);
+    if (!made) return nullptr;
+    return std::make_unique<TFramesWithoutEngine>(std::move(made));
+  };
+  return factories;
+}
+
 class HelpViewerWindowTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -45,7 +69,8 @@ class HelpViewerWindowTest : public testing::Test {
     const std::string disc = NativeFromQString(dir_.filePath(QStringLiteral("Disc"))) + "/";
     const TBasePaths paths = TBasePaths::ForDiscFolder(disc);
     form_ = std::make_unique<TMainForm>(
-        HelpViewerMenu(paths, disc + "discmenu", NativeFromQString(page), "/"));
+        HelpViewerMenu(paths, disc + "discmenu", NativeFromQString(page), "/"),
+        FactoriesWithoutEngine());
     OpenHelpViewer(*form_);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     return *form_;
