@@ -2,6 +2,7 @@
 Esc ends it, and files dropped on it open there."""
 import os
 import shlex
+import shutil
 import unittest
 
 from dragging import DragSource
@@ -72,6 +73,21 @@ class HelpViewerTest(MenuTestCase):
         self.assertEqual(self.wait_trace(viewer, "drop"), other)
         # The name was lower-cased; the file is found again on this case-keeping disc.
         self.assertEqual(self.wait_trace(viewer, "page", after=1, timeout=30), other)
+
+    def test_a_dropped_archive_is_listed_in_the_viewer(self):
+        archive = os.path.join(self.docs, "Test.RAR")
+        shutil.copy(os.path.join(os.environ.get("DISCMENU_SOURCE_DIR", "."), "samples", "disc",
+                                 "files", "archives", "test_read_format_rar_compress_best.rar"),
+                    archive)
+        viewer = self.start_menu(self.page)
+        self.assertEqual(self.wait_trace(viewer, "page", timeout=30), self.page)
+        x, y, w, h = self.x.geometry(self.x.wait_window("Помощь"))
+        DragSource(self, [archive]).drop_on(x + w // 2, y + h // 2)
+        self.assertEqual(self.wait_trace(viewer, "drop"), archive)
+        # The listing's pages are written into the program's private temporary folder.
+        listing = self.wait_trace(viewer, "page", after=1, timeout=30)
+        private = os.path.join(self.temp_dir, "discmenu-%d" % os.getuid()) + os.sep
+        self.assertTrue(listing.startswith(private), listing)
 
 
 if __name__ == "__main__":
