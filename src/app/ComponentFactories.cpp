@@ -210,6 +210,12 @@ class THtmlFramesComponent : public TScreenComponent, public THtmlCommands {
     }
     if (TUnRar* browser = archive_.Browser()) browser->Extract(true, false);
   }
+  // Dropped files.
+  void ShowPage(const QString& nativeFile) override { frame_.ShowPage(nativeFile); }
+  void ListArchive(const QString& nativeArchive) override {
+    if (const TFrameViewer* viewer = frame_.CurrentScreenViewer())
+      archive_.Ensure().ListArchive(nativeArchive, viewer->CurrentFile());
+  }
 
  private:
   TMainForm& window_;

@@ -1,35 +1,41 @@
 #include "app/HelpViewer.h"
 
 #include "menu/HelpWindowLink.h"
+#include "menu/MainForm.h"
 
-#include <QCoreApplication>
-#include <QKeySequence>
-#include <QLabel>
-#include <QShortcut>
-#include <QVBoxLayout>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace discmenu {
 
-std::unique_ptr<QWidget> CreateHelpViewer(const QString& page) {
-  auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
-  window->setWindowTitle(HelpWindowTitle());
-  auto* layout = new QVBoxLayout(window.get());
-  auto* label = new QLabel(QStringLiteral("Страница: ") + page, window.get());
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  label->setWordWrap(true);
-  // A long page name must not make the window wider than the size it was asked to take.
-  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  layout->addWidget(label);
-  QSize size(480, 120);
-  const QStringList wanted =
-      qEnvironmentVariable(kHelpSizeVariable).split(QLatin1Char('x'));
+namespace {
+
+constexpr QSize kDefaultHelpSize(640, 480);
+
+}  // namespace
+
+QSize HelpViewerSize() {
+  const QStringList wanted = qEnvironmentVariable(kHelpSizeVariable).split(QLatin1Char('x'));
   if (wanted.size() == 2 && wanted[0].toInt() > 0 && wanted[1].toInt() > 0)
-    size = QSize(wanted[0].toInt(), wanted[1].toInt());
-  window->resize(size);
-  // In the help window Esc ends the program.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window.get());
-  QObject::connect(escape, &QShortcut::activated, qApp, &QCoreApplication::quit);
-  return window;
+    return QSize(wanted[0].toInt(), wanted[1].toInt());
+  return kDefaultHelpSize;
+}
+
+void OpenHelpViewer(TMainForm& form) {
+  // The one-page menu has no picture: its window had no size until now.
+  form.setMinimumSize(0, 0);
+  form.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  form.resize(HelpViewerSize());
+  // Without a window manager the window stands in the middle of the screen; with one, the window
+  // manager places it.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    form.move(area.x() + (area.width() - form.width()) / 2,
+              area.y() + (area.height() - form.height()) / 2);
+  }
+  form.setAttribute(Qt::WA_Moved, false);
+  // Esc reaches FormKeyDown through the window's key preview, wherever the focus is.
+  form.EnterStandardWindow();
 }
 
 }  // namespace discmenu

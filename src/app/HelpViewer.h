@@ -1,16 +1,19 @@
-// The help viewer: the program started with a parameter shows that page in an ordinary window
-// titled "Помощь". Esc ends it.
+// The help viewer: the program started with a parameter shows that page, in a menu of one screen
+// whose window opens straight into the standard window, titled "Помощь". Esc ends it.
 #pragma once
 
-#include <QString>
-#include <QWidget>
-
-#include <memory>
+#include <QSize>
 
 namespace discmenu {
 
-// Until the help viewer proper exists, the window names the page it was asked for. Its first size
-// is the one the menu asked for (DISCMENU_HELP_SIZE), else 480 x 120.
-std::unique_ptr<QWidget> CreateHelpViewer(const QString& page);
+class TMainForm;
+
+// The help viewer's first size: the one the menu asked for (DISCMENU_HELP_SIZE, "WxH"), else
+// 640 x 480.
+QSize HelpViewerSize();
+
+// Opens the one-page menu's window as the help viewer: at its first size, where the window
+// manager places it, in the standard window.
+void OpenHelpViewer(TMainForm& form);
 
 }  // namespace discmenu

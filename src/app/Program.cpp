@@ -53,6 +53,13 @@ int RunProgram(int argc, char** argv) {
   // pixel over one or two, so it is rounded down to a whole one (1.5 draws at 1, 2.5 at 2).
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+  // The help viewer's window is mostly its page, which the engine draws through the graphics
+  // interface. A window that gains such a child after it is on the screen is made anew, as a new
+  // X window: for a moment the menu's F1 would not find the help window and start a second one.
+  // The help viewer's window composes through that interface from the start instead.
+  if (startup.outcome == TStartup::Outcome::HelpViewer &&
+      !qEnvironmentVariableIsSet("QT_WIDGETS_RHI"))
+    qputenv("QT_WIDGETS_RHI", "1");
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   TApplication app(qtArgc, qtArgv);
@@ -66,8 +73,8 @@ int RunProgram(int argc, char** argv) {
       ShowMessages(startup);
       return 0;
     case TStartup::Outcome::HelpViewer: {
-      std::unique_ptr<QWidget> viewer = CreateHelpViewer(QString::fromLocal8Bit(startup.HelpPage));
-      viewer->show();
+      auto form = std::make_unique<TMainForm>(std::move(startup.Menu));
+      OpenHelpViewer(*form);
       return TerminationSignalReceived() ? 0 : app.exec();
     }
     case TStartup::Outcome::Menu: {

@@ -12,6 +12,7 @@
 #include "dialogs/ShrinkAnimation.h"
 #include "dialogs/Transitions.h"
 #include "media/StartClip.h"
+#include "menu/DroppedFiles.h"
 #include "menu/HelpWindowLink.h"
 #include "menu/KeyPreview.h"
 #include "menu/MenuAccessible.h"
@@ -85,8 +86,10 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
   screens_.RestoreSwitchStates(*menu_->Store, menu_->MenuTitle);
   pictures_.DrawElements(0, ScreenBitmap);
 
-  // The message dialog reads its description once, before any component can need it.
-  dialog_ = std::make_unique<TCoolDialog>(menu_->Paths, Settings(), this);
+  // The message dialog reads its description once, before any component can need it. The help
+  // viewer has none, nor the fonts beside the program.
+  if (!menu_->CommandLineMode)
+    dialog_ = std::make_unique<TCoolDialog>(menu_->Paths, Settings(), this);
   // The standard window exists before the components: the HTML frames register with it.
   standard_ = std::make_unique<TStandardWindow>(
       *this, components_,
@@ -96,12 +99,13 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
 
   navigator_.ActivateFirstScreen([&] {
     CreateComponents(factories);
-    AddProgramFonts();
+    if (!menu_->CommandLineMode) AddProgramFonts();
   });
   // A start screen asked for from outside (an author's preview) is reached as a click would reach
   // it, from the first screen; no element sent it.
   if (menu_->StartScreen)
     GoToScreen(*menu_->StartScreen, ElementKind::Button, std::numeric_limits<std::size_t>::max());
+  droppedFiles_ = std::make_unique<TDroppedFiles>(*this, dispatcher_);
 
   // Without background music there is nothing for its setting to switch.
   if (menu_->Window.BackgroundMusicList.empty()) Settings().BGSound = false;
@@ -399,6 +403,11 @@ void TMainForm::FormDblClick() {
 }
 
 void TMainForm::FormKeyDown(int key) {
+  // The help viewer knows Esc only, which ends it.
+  if (menu_->CommandLineMode) {
+    if (key == kVkEscape) Exit();
+    return;
+  }
   if (key == kVkF1) {
     Help();
   } else if (key == kVkF9) {

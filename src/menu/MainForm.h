@@ -36,6 +36,7 @@ class TCoolDialog;
 class TAboutBox;
 class TFormOptions;
 class TKeyPreview;
+class TDroppedFiles;
 
 // What a component factory gets to build its component from.
 struct TComponentContext {
@@ -212,6 +213,7 @@ class TMainForm : public QWidget,
   std::unique_ptr<TFormOptions> options_;  // made by the first "options" command or F9
   std::unique_ptr<TKeyPreview> keyPreview_;
   std::unique_ptr<TStandardWindow> standard_;
+  std::unique_ptr<TDroppedFiles> droppedFiles_;
   TComponentSet components_;
   QPixmap ScreenBitmap;
   bool showHints_ = false;

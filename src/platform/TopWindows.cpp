@@ -178,6 +178,15 @@ void WaitUntilClosed(X11Connection& x, xcb_window_t window, int waitMs) {
   }
 }
 
+// The caption names the application with that title: the title alone, or the standard window's
+// caption, which is the title, three spaces and the page shown (nothing when none is). (On Windows the application's own
+// hidden window carries the bare title; X11 has no such window.)
+bool IsCaptionOf(const std::string& caption, const std::string& title) {
+  return caption == title ||
+         (caption.size() >= title.size() + 3 && caption.compare(0, title.size(), title) == 0 &&
+          caption.compare(title.size(), 3, "   ") == 0);
+}
+
 }  // namespace
 
 bool FindTopWindow(const std::string& titleCp1251, TopWindowId& window) {
@@ -207,7 +216,7 @@ bool FindTopWindow(const std::string& titleCp1251, TopWindowId& window) {
     const auto owners = owner ? owner->Values32() : std::vector<uint32_t>{};
     if (!owners.empty() && owners[0] != XCB_WINDOW_NONE) continue;
     const std::string title = ComparableTitle(netName, name, a.utf8String);
-    if (title.empty() || title != titleCp1251) continue;
+    if (title.empty() || !IsCaptionOf(title, titleCp1251)) continue;
     window = candidate;
     return true;
   }

@@ -216,6 +216,9 @@ TRACE_ENV = {
     # Qt may send its messages to the system journal when standard error is not a terminal.
     "QT_FORCE_STDERR_LOGGING": "1",
 }
+# The help viewer's window, as find_windows matches names: its caption is the title "Помощь", three
+# spaces and the page it shows (nothing when it shows none).
+HELP_WINDOW = "Помощь   .*"
 TRACE_LINE = re.compile(r"^discmenu\.trace: (\w+)(?: (.*))?$")
 
 

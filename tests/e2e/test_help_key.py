@@ -4,7 +4,7 @@ starting another, and the help window closes with the menu."""
 import os
 import unittest
 
-from harness import MenuTestCase, live_processes, solid_bmp, wait_until
+from harness import HELP_WINDOW, MenuTestCase, live_processes, solid_bmp, wait_until
 
 DESCRIPTION = """title=справка
 helpwin vw=300;vh=200;fn=<cd>docs\\help.htm
@@ -42,7 +42,7 @@ class HelpKeyTest(MenuTestCase):
         self.x.xdotool("click", "1")
 
     def help_windows(self):
-        return self.x.find_windows("Помощь")
+        return self.x.find_windows(HELP_WINDOW)
 
     def help_copies(self):
         """The running copies of the program that were started with a parameter."""
@@ -91,6 +91,29 @@ class HelpKeyTest(MenuTestCase):
         self.barrier()
         self.assertEqual(self.help_copies(), [])
         self.assertEqual(self.help_windows(), [])
+
+
+class HelpKeyWithWindowManagerTest(HelpKeyTest):
+    """The same under a window manager, which frames the help window and decides which window is
+    active: F1 makes the open help window the active one again."""
+
+    with_wm = True
+
+    def active_window(self):
+        out = self.x.xdotool("getactivewindow").stdout.strip()
+        return int(out) if out.isdigit() else None
+
+    def test_f1_activates_the_open_help_window(self):
+        self.x.press_key(self.window, "F1")
+        self.assertTrue(wait_until(lambda: len(self.help_windows()) == 1, 10), "no help window")
+        help_window = self.help_windows()[0]
+        self.x.xdotool("windowactivate", str(self.window))
+        self.assertTrue(wait_until(lambda: self.active_window() == self.window, 5),
+                        "the menu did not become the active window")
+        self.x.press_key(self.window, "F1")
+        self.assertTrue(wait_until(lambda: self.active_window() == help_window, 5),
+                        "the help window was not brought to the front")
+        self.assertEqual(len(self.help_copies()), 1)
 
 
 if __name__ == "__main__":

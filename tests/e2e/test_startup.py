@@ -4,7 +4,7 @@ import os
 import time
 import unittest
 
-from harness import MenuTestCase, solid_bmp, wait_until
+from harness import HELP_WINDOW, MenuTestCase, solid_bmp, wait_until
 
 TITLE = "Проверка"
 BG = (200, 40, 40)
@@ -127,7 +127,7 @@ class StartupTest(MenuTestCase):
         # No description at all: the help viewer needs none, and two of them may run at once.
         a = self.start_menu("help\\index.htm")
         b = self.start_menu("unrelated")
-        self.assertTrue(wait_until(lambda: len(self.x.find_windows("Помощь")) == 2, 10))
+        self.assertTrue(wait_until(lambda: len(self.x.find_windows(HELP_WINDOW)) == 2, 10))
         self.assertIsNone(a.poll())
         self.assertIsNone(b.poll())
         self.assertFalse(os.path.exists(self.registry_dir))

@@ -4,7 +4,7 @@ the Windows Cyrillic code page."""
 import os
 import unittest
 
-from harness import Disc, MenuTestCase, solid_bmp, wait_until
+from harness import HELP_WINDOW, Disc, MenuTestCase, solid_bmp, wait_until
 
 TITLE = "Запуск"
 BG = (200, 40, 40)
@@ -50,7 +50,7 @@ class StartupFaultTest(MenuTestCase):
                 process.kill()
                 process.wait()
         gone = wait_until(lambda: not self.x.find_windows(TITLE)
-                          and not self.x.find_windows("Помощь"), 10)
+                          and not self.x.find_windows(HELP_WINDOW), 10)
         self.assertTrue(gone, "the windows of the case before did not go")
 
     def assert_first_screen_painted(self, process):
@@ -119,8 +119,8 @@ class StartupFaultTest(MenuTestCase):
                 self.end_all()
                 viewer = self.start_menu(*args)
                 # Whichever window comes first tells which path the program took.
-                wait_until(lambda: self.x.find_windows("Помощь") or self.x.find_windows(TITLE), 10)
-                found = self.x.find_windows("Помощь")
+                wait_until(lambda: self.x.find_windows(HELP_WINDOW) or self.x.find_windows(TITLE), 10)
+                found = self.x.find_windows(HELP_WINDOW)
                 self.assertTrue(found, "the help viewer did not start (exit %s); menu windows: %s"
                                 % (viewer.poll(), self.x.find_windows(TITLE)))
                 self.assertEqual(self.x.find_windows(TITLE), [])

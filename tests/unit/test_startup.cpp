@@ -89,18 +89,22 @@ TEST_F(StartupTest, AnyParameterMakesTheHelpViewer) {
       {{"help\\index.htm"}, "help\\index.htm"},
       {{"a b", "c"}, "a b c"},
       {{"\xE7\x94\xA8\xE6\x88\xB7.htm"}, "\xE7\x94\xA8\xE6\x88\xB7.htm"},  // native bytes as given
+      {{"\"/my docs/help.htm\""}, "/my docs/help.htm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     const TStartup result = Start(c.parameters);
     EXPECT_EQ(result.outcome, Outcome::HelpViewer);
     EXPECT_EQ(result.HelpPage, c.page);
-    EXPECT_EQ(result.Menu, nullptr);
+    ASSERT_NE(result.Menu, nullptr);
+    EXPECT_TRUE(result.Menu->CommandLineMode);
+    EXPECT_FALSE(result.Menu->Store->IsOpen());
     EXPECT_TRUE(result.Messages.empty());
   }
-  // No guard was taken: the private temp folder was never made.
+  // No guard was taken (the private temp folder was never made), no store opened.
   struct stat st {};
   EXPECT_NE(::lstat(PrivateTemp().c_str(), &st), 0);
+  EXPECT_NE(::lstat(Registry().c_str(), &st), 0);
 }
 
 TEST_F(StartupTest, PlainSourcesBesideTheProgramAreRefused) {

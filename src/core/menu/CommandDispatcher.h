@@ -75,6 +75,12 @@ class THtmlCommands {
   // "unarc": in archive view the archive is unpacked into the install path box's folder;
   // otherwise the user is asked to choose a file.
   virtual void Unarc() = 0;
+  // A dropped page, text or picture (a native path): shown in the current viewer when it is on
+  // view.
+  virtual void ShowPage(const QString& /*nativeFile*/) {}
+  // A dropped archive (a native path): listed in the current screen's viewer, when the screen has
+  // one.
+  virtual void ListArchive(const QString& /*nativeArchive*/) {}
 };
 
 // "rungame" and "delgame", registered by the games component (the command text whole).

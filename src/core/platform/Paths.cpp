@@ -271,6 +271,13 @@ QString TBasePaths::NativePath(std::string_view name) const {
   return resolved;
 }
 
+QString NativePathIgnoringCase(const QString& nativePath) {
+  if (nativePath.isEmpty() || QFileInfo::exists(nativePath)) return nativePath;
+  const QString start = nativePath.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+  bool found = false;
+  return Resolve(start, nativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts), 0, &found);
+}
+
 bool TBasePaths::FileExists(std::string_view name) const {
   return IsRegularFile(NativePath(name));
 }

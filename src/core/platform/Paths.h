@@ -58,6 +58,11 @@ class TBasePaths {
   std::pair<QString, QString> Split(std::string_view name) const;
 };
 
+// A native path (not a description's name: no drive letters, no windows-1251) whose components may
+// differ in case from the files, such as a dropped file's lower-cased name: looked up as NativePath
+// looks up the rest of a name.
+QString NativePathIgnoringCase(const QString& nativePath);
+
 // The folder of the program as it was started: argv[0] made absolute without resolving symbolic
 // links (a link to the binary placed on a disc makes that disc the program's folder). A bare
 // name is looked up on PATH as the shell did. Native bytes, ending in '/'.

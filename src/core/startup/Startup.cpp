@@ -4,6 +4,11 @@
 #include "core/description/MenuPasses.h"
 #include "core/platform/InstanceGuard.h"
 #include "core/startup/Codecs.h"
+#include "core/startup/HelpViewerMenu.h"
+
+#include <unistd.h>
+
+#include <climits>
 
 #include <cstdlib>
 
@@ -65,10 +70,10 @@ TStartup RunStartup(const char* argv0, const std::vector<std::string>& parameter
   // Any parameter makes this copy the help viewer: nothing of the menu is read, no guard taken.
   if (!parameters.empty()) {
     TStartup result = Ending(TStartup::Outcome::HelpViewer);
-    for (const std::string& parameter : parameters) {
-      if (!result.HelpPage.empty()) result.HelpPage += ' ';
-      result.HelpPage += parameter;
-    }
+    result.HelpPage = HelpPageFromParameters(parameters);
+    char folder[PATH_MAX];
+    const std::string currentFolder = ::getcwd(folder, sizeof folder) ? folder : "";
+    result.Menu = HelpViewerMenu(paths, menu->ProgramPath, result.HelpPage, currentFolder);
     return result;
   }
 

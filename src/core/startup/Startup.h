@@ -50,7 +50,7 @@ std::optional<int> StartScreenFromVariable(const char* value, std::size_t screen
 struct TStartup {
   enum class Outcome {
     Menu,             // build the menu window from `Menu`
-    HelpViewer,       // a parameter was given: show `HelpPage` in the help viewer
+    HelpViewer,       // a parameter was given: `Menu` is the one-page menu showing `HelpPage`
     EndSilently,      // no description, an unreadable one, or another copy of this menu runs
     WarnThenEnd,      // show each of `Messages` in its own warning box, then end
     MessageThenEnd,   // show `Messages` (one text) in a plain message box, then end
@@ -58,8 +58,8 @@ struct TStartup {
   Outcome outcome = Outcome::EndSilently;
   bool DuplicateInstance = false;      // EndSilently because another copy runs
   std::vector<std::string> Messages;   // windows-1251
-  std::string HelpPage;                // the parameters as given, joined by spaces (native)
-  std::unique_ptr<TStartedMenu> Menu;  // only with Outcome::Menu
+  std::string HelpPage;                // the page the parameters name (native)
+  std::unique_ptr<TStartedMenu> Menu;  // with Outcome::Menu and Outcome::HelpViewer
 };
 
 // Runs start-up. argv0 is the program as started; parameters are every argument after it,

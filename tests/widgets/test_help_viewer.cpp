@@ -1,0 +1,160 @@
+// The help viewer's window built from its one-page menu (without the rendering engine: the viewer
+// keeps its history all the same), and files dropped on a window.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+#include "app/HelpViewer.h"
+#include "browse/FrameViewer.h"
+#include "core/platform/Paths.h"
+#include "core/startup/HelpViewerMenu.h"
+#include "menu/HelpWindowLink.h"
+#include "menu/MainForm.h"
+
+namespace discmenu {
+namespace {
+
+// The HTML frames as the program makes them, but the rendering engine is never asked for: it would
+// stay loaded for every later test of this process.
+class TFramesWithoutEngine : public TScreenComponent {
+ public:
+  explicit TFramesWithoutEngine(std::unique_ptr<TScreenComponent> frames)
+      : frames_(std::move(frames)) {}
+  void ScreenChanged(int currentScreen) override { frames_->ScreenChanged(currentScreen); }
+  void HideScreenControls(bool hide) override { frames_->HideScreenControls(hide); }
+
+ private:
+  std::unique_ptr<TScreenComponent> frames_;
+};
+
+TComponentFactories FactoriesWithoutEngine() {
+  TComponentFactories factories = DefaultComponentFactories();
+  auto& frames = factories[static_cast<std::size_t>(ComponentKind::HtmlFrames)];
+  frames = [make = frames](const TComponentContext& context) -> std::unique_ptr<TScreenComponent> {
+    std::unique_ptr<TScreenComponent> made = make(context);
+    if (!made) return nullptr;
+    return std::make_unique<TFramesWithoutEngine>(std::move(made));
+  };
+  return factories;
+}
+
+class HelpViewerWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("Disc")));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("My Docs")));
+    page_ = Write(QStringLiteral("My Docs/help page.htm"));
+    qputenv(kHelpSizeVariable, "320x200");
+  }
+  void TearDown() override {
+    form_.reset();
+    qunsetenv(kHelpSizeVariable);
+  }
+  QString Write(const QString& name) {
+    QFile file(dir_.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body>page</body></html>");
+    return file.fileName();
+  }
+  // Builds and opens the help viewer on `page` as the program does.
+  TMainForm& Open(const QString& page) {
+    const std::string disc = NativeFromQString(dir_.filePath(QStringLiteral("Disc"))) + "/";
+    const TBasePaths paths = TBasePaths::ForDiscFolder(disc);
+    form_ = std::make_unique<TMainForm>(
+        HelpViewerMenu(paths, disc + "discmenu", NativeFromQString(page), "/"),
+        FactoriesWithoutEngine());
+    OpenHelpViewer(*form_);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    return *form_;
+  }
+  TFrameViewer* Viewer() { return form_->findChild<TFrameViewer*>(); }
+
+  // Sends a drag of `data` into the window and, when it is taken, drops it; returns whether the
+  // window took the drag.
+  bool Drop(const QMimeData& data) {
+    QWindow* window = form_->windowHandle();
+    const QPoint point(form_->width() / 2, form_->height() / 2);
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+  }
+  bool DropFile(const QString& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    return Drop(data);
+  }
+
+  QTemporaryDir dir_;
+  QString page_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(HelpViewerWindowTest, AFramedWindowTitledHelpWhoseViewerShowsThePageAndFillsIt) {
+  TMainForm& form = Open(page_);
+  // The standard window's caption: the title, three spaces and the page (cut to 80 characters).
+  EXPECT_EQ(form.windowTitle(), HelpWindowTitle() + QStringLiteral("   ") + page_.left(80));
+  EXPECT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(form.size(), QSize(320, 200));
+  TFrameViewer* viewer = Viewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->CurrentFile(), page_);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->geometry(), form.contentsRect());
+  // The viewer follows the window's size.
+  form.resize(500, 350);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->geometry() == form.contentsRect(); }, 2000));
+  EXPECT_EQ(form.size(), QSize(500, 350));
+}
+
+TEST_F(HelpViewerWindowTest, DroppedFilesByKind) {
+  const QString other = Write(QStringLiteral("My Docs/Other Page.HTM"));
+  const QString document = Write(QStringLiteral("My Docs/Letter.doc"));
+  TMainForm& form = Open(page_);
+  TFrameViewer* viewer = Viewer();
+  ASSERT_NE(viewer, nullptr);
+
+  // A word processor document is taken from the drag but does nothing.
+  EXPECT_TRUE(DropFile(document));
+  EXPECT_EQ(viewer->CurrentFile(), page_);
+  EXPECT_EQ(viewer->History().size(), 1);
+
+  // A page with capitals in its name opens although its name was lower-cased.
+  EXPECT_TRUE(DropFile(other));
+  EXPECT_EQ(viewer->CurrentFile(), other);
+
+  // A folder named like a page opens nothing and breaks nothing.
+  ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("My Docs/Pages.HTM")));
+  EXPECT_TRUE(DropFile(dir_.filePath(QStringLiteral("My Docs/Pages.HTM"))));
+  EXPECT_EQ(viewer->CurrentFile(), other);
+
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(HelpViewerWindowTest, AMissingPageOrNoneGivesAWindowWithoutAPage) {
+  for (const QString& page : {dir_.filePath(QStringLiteral("My Docs/missing.htm")), QString()}) {
+    SCOPED_TRACE(page.toStdString());
+    TMainForm& form = Open(page);
+    EXPECT_EQ(form.windowTitle(), HelpWindowTitle() + QStringLiteral("   "));
+    EXPECT_EQ(form.size(), QSize(320, 200));
+    TFrameViewer* viewer = Viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->CurrentFile().isEmpty());
+    form_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace discmenu
