@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "JsonText.h"
 #include "core/check/DiscCheck.h"
 
 namespace discmenu::coder {
@@ -10,38 +11,6 @@ namespace {
 
 const char* SeverityName(CheckSeverity severity) {
   return severity == CheckSeverity::Error ? "error" : "warning";
-}
-
-std::string JsonString(const std::string& utf8) {
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-          out += buffer;
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  return out + "\"";
 }
 
 // One line a finding: where, how bad, what (and the rule's name, for looking it up).

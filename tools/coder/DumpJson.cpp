@@ -1,5 +1,7 @@
 #include "DumpJson.h"
 
+#include "JsonText.h"
+
 #include "core/description/DescriptionReader.h"
 #include "core/description/MenuPasses.h"
 #include "core/platform/Paths.h"
@@ -73,27 +75,7 @@ class Json {
     if (!first_) out.push_back(',');
     first_ = false;
   }
-  void Quote(const std::string& utf8) {
-    out.push_back('"');
-    for (unsigned char c : utf8) {
-      switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-          if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-          } else {
-            out.push_back(static_cast<char>(c));
-          }
-      }
-    }
-    out.push_back('"');
-  }
+  void Quote(const std::string& utf8) { out += JsonString(utf8); }
   const TBasePaths& paths_;
   bool first_ = true;
 };
