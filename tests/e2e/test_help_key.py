@@ -44,6 +44,14 @@ class HelpKeyTest(MenuTestCase):
     def help_windows(self):
         return self.x.find_windows(HELP_WINDOW)
 
+    def wait_help_window(self):
+        """Waits until the help copy has shown its page (its trace goes to the menu's standard
+        error, which it inherits) and returns its window. Under a window manager the help window
+        can be unmapped for a moment while the HTML engine comes up, before the page shows."""
+        self.wait_trace(self.menu, "page", timeout=20)
+        self.assertTrue(wait_until(lambda: len(self.help_windows()) == 1, 10), "no help window")
+        return self.help_windows()[0]
+
     def help_copies(self):
         """The running copies of the program that were started with a parameter."""
         program = self.disc.path("discmenu")
@@ -69,8 +77,7 @@ class HelpKeyTest(MenuTestCase):
 
     def test_f1_starts_one_help_copy_of_the_given_size_and_exit_closes_it(self):
         self.x.press_key(self.window, "F1")
-        self.assertTrue(wait_until(lambda: len(self.help_windows()) == 1, 10), "no help window")
-        help_window = self.help_windows()[0]
+        help_window = self.wait_help_window()
         self.assertEqual(self.x.geometry(help_window)[2:], (300, 200))
         # The help command asks for it again: the window is raised, no second copy starts.
         copies = self.help_copies()
@@ -105,8 +112,7 @@ class HelpKeyWithWindowManagerTest(HelpKeyTest):
 
     def test_f1_activates_the_open_help_window(self):
         self.x.press_key(self.window, "F1")
-        self.assertTrue(wait_until(lambda: len(self.help_windows()) == 1, 10), "no help window")
-        help_window = self.help_windows()[0]
+        help_window = self.wait_help_window()
         self.x.xdotool("windowactivate", str(self.window))
         self.assertTrue(wait_until(lambda: self.active_window() == self.window, 5),
                         "the menu did not become the active window")

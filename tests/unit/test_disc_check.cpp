@@ -17,13 +17,13 @@
 namespace discmenu {
 namespace {
 
-std::string Le(uint32_t value, int bytes) {
+std::string Le(uint64_t value, int bytes) {
   std::string out;
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
   return out;
 }
 
-std::string Be(uint32_t value, int bytes) {
+std::string Be(uint64_t value, int bytes) {
   std::string out;
   for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
   return out;

@@ -17,33 +17,12 @@
 #include "core/startup/HelpViewerMenu.h"
 #include "menu/HelpWindowLink.h"
 #include "menu/MainForm.h"
+#include "frames_without_engine.h"
 
 namespace discmenu {
 namespace {
 
-// The HTML frames as the program makes them, but the rendering engine is never asked for: it would
-// stay loaded for every later test of this process.
-class TFramesWithoutEngine : public TScreenComponent {
- public:
-  explicit TFramesWithoutEngine(std::unique_ptr<TScreenComponent> frames)
-      : frames_(std::move(frames)) {}
-  void ScreenChanged(int currentScreen) override { frames_->ScreenChanged(currentScreen); }
-  void HideScreenControls(bool hide) override { frames_->HideScreenControls(hide); }
-
- private:
-  std::unique_ptr<TScreenComponent> frames_;
-};
-
-TComponentFactories FactoriesWithoutEngine() {
-  TComponentFactories factories = DefaultComponentFactories();
-  auto& frames = factories[static_cast<std::size_t>(ComponentKind::HtmlFrames)];
-  frames = [make = frames](const TComponentContext& context) -> std::unique_ptr<TScreenComponent> {
-    std::unique_ptr<TScreenComponent> made = make(context);
-    if (!made) return nullptr;
-    return std::make_unique<TFramesWithoutEngine>(std::move(made));
-  };
-  return factories;
-}
+using testing_support::FactoriesWithoutEngine;
 
 class HelpViewerWindowTest : public testing::Test {
  protected:

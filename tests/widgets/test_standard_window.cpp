@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "browse/FrameViewer.h"
+#include "frames_without_engine.h"
 #include "main_form_fixture.h"
 #include "menu/StandardWindow.h"
 
@@ -79,7 +80,7 @@ class StandardWindowTest : public MainFormTest {
 
 TEST_F(StandardWindowTest, LeavingRestoresTheOutlineSizeAndPlacesEvenAfterAResizeOrASecondEntry) {
   MakeDisc();
-  TMainForm& form = Start();
+  TMainForm& form = Start(testing_support::FactoriesWithoutEngine());
   const QRegion outline = form.mask();
   ASSERT_EQ(outline, QRegion(kOutline, Qt::WindingFill));
   ASSERT_EQ(form.size(), QSize(200, 150));
@@ -136,7 +137,7 @@ TEST_F(StandardWindowTest, LeavingRestoresTheOutlineSizeAndPlacesEvenAfterAResiz
 
 TEST_F(StandardWindowTest, TheDoubleClickOnTheBackgroundEntersIt) {
   MakeDisc();
-  TMainForm& form = Start();
+  TMainForm& form = Start(testing_support::FactoriesWithoutEngine());
   emit form.BackgroundDoubleClicked();
   Settle();
   EXPECT_TRUE(Standard().Active());
@@ -145,7 +146,7 @@ TEST_F(StandardWindowTest, TheDoubleClickOnTheBackgroundEntersIt) {
 
 TEST_F(StandardWindowTest, ToolBarTextsHintsAndMenus) {
   MakeDisc();
-  Start();
+  Start(testing_support::FactoriesWithoutEngine());
   Enter();
   struct Case {
     int position;
@@ -186,7 +187,7 @@ TEST_F(StandardWindowTest, ToolBarTextsHintsAndMenus) {
 
 TEST_F(StandardWindowTest, ButtonsMenusAndCaptionFollowTheHistory) {
   MakeDisc();
-  TMainForm& form = Start();
+  TMainForm& form = Start(testing_support::FactoriesWithoutEngine());
   Enter();
   QAction* back = Standard().ToolAction(TStandardWindow::kBack);
   QAction* forward = Standard().ToolAction(TStandardWindow::kForward);
@@ -231,7 +232,7 @@ TEST_F(StandardWindowTest, ButtonsMenusAndCaptionFollowTheHistory) {
 
 TEST_F(StandardWindowTest, TheStatusBarShowsTheLinkUnderThePointer) {
   MakeDisc();
-  Start();
+  Start(testing_support::FactoriesWithoutEngine());
   TFrameViewer& viewer = Viewer();
   ASSERT_TRUE(viewer.OnHotSpotTargetCovered);
   Enter();
@@ -261,7 +262,7 @@ TEST_F(StandardWindowTest, TheHelpViewersMenuHasNoReturnAndIsNotMaximised) {
   TStartup startup = RunDiscStartup();
   ASSERT_TRUE(startup.Menu);
   startup.Menu->CommandLineMode = true;
-  TMainForm form(std::move(startup.Menu));
+  TMainForm form(std::move(startup.Menu), testing_support::FactoriesWithoutEngine());
   form.show();
   Settle();
   form.EnterStandardWindow();
