@@ -17,15 +17,20 @@
 namespace discmenu {
 namespace {
 
+// The byte of value at position i (0 the lowest); zero beyond the value's own eight.
+char ByteOf(uint64_t value, int i) {
+  return i < 8 ? static_cast<char>((value >> (8 * i)) & 0xFF) : '\0';
+}
+
 std::string Le(uint64_t value, int bytes) {
   std::string out;
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  for (int i = 0; i < bytes; ++i) out.push_back(ByteOf(value, i));
   return out;
 }
 
 std::string Be(uint64_t value, int bytes) {
   std::string out;
-  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(ByteOf(value, i));
   return out;
 }
 
