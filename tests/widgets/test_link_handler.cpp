@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <optional>
 
@@ -19,6 +17,7 @@
 #include "core/menu/CommandDispatcher.h"
 #include "core/menu/KeyCodes.h"
 #include "core/platform/Paths.h"
+#include "setup_support.h"
 
 namespace discmenu {
 namespace {
@@ -58,12 +57,7 @@ class FakeLinkHost : public TLinkHost {
 };
 
 void WriteFile(const QString& path, const QByteArray& content, bool executable = false) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  file.write(content);
-  file.close();
-  if (executable)
-    file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+  ASSERT_TRUE(setup_support::WriteFile(path, content, executable)) << path.toStdString();
 }
 
 // A script that writes its arguments, one a line, into a file that appears complete.
@@ -73,19 +67,7 @@ QByteArray Recorder(const QString& output) {
          "touch \"$out.part\"; mv \"$out.part\" \"$out\"\n";
 }
 
-std::optional<QString> WaitForFile(const QString& path) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 10000) {
-    if (QFileInfo::exists(path)) {
-      QFile file(path);
-      if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-      return QString::fromLocal8Bit(file.readAll());
-    }
-    QThread::msleep(20);
-  }
-  return std::nullopt;
-}
+using setup_support::WaitForFile;
 
 class LinkHandlerTest : public testing::Test {
  protected:
