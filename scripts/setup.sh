@@ -11,7 +11,7 @@ PACKAGES=(
   libqt6multimediawidgets6 gstreamer1.0-plugins-good gstreamer1.0-libav
   # the HTML engine at run time: its renderer process, and software OpenGL under Xvfb
   libqt6webenginecore6-bin libgl1-mesa-dri
-  # making the test video of the media tests
+  # making the test video of the media tests, and clips made at test time (gst-launch-1.0)
   gstreamer1.0-tools
   # archives, JPEG, settings store, X11
   libarchive-dev libjpeg62-turbo-dev libsqlite3-dev libxcb1-dev
@@ -29,8 +29,6 @@ PACKAGES=(
   dbus-daemon at-spi2-core libglib2.0-bin
   # telling the desktop of installed fonts (fc-cache)
   fontconfig
-  # clips made at test time (gst-launch-1.0)
-  gstreamer1.0-tools
   # the Debian package: dpkg-shlibdeps, and file, with which CPack finds the programs in it
   dpkg-dev file
 )
