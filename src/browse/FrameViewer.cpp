@@ -1,5 +1,7 @@
 #include "browse/FrameViewer.h"
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -10,14 +12,13 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTimer>
-
-#include <malloc.h>
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "browse/HtmlEngine.h"
+#include "browse/ViewSurface.h"
 #include "core/browse/PageTitle.h"
 #include "core/browse/ViewerHistory.h"
 #include "core/menu/KeyCodes.h"
@@ -275,6 +276,8 @@ struct TFrameViewer::Impl final : HtmlViewClient {
   TFrameViewer* q;
   TViewerHistory history;
   TVisitedList visited;
+  // Declared before the view, which lives in it, so that the view goes first.
+  std::unique_ptr<TViewSurface> surface;
   std::unique_ptr<HtmlView> view;
   bool engineFailed = false;
   // What the engine reported of the document on view, by frame place.
@@ -386,7 +389,13 @@ void TFrameViewer::StartEngineIfWanted() {
     d_->engineFailed = true;
     return;
   }
-  d_->SetEngineView(engine->CreateView(this, d_.get()));
+  QWidget* host = this;
+  if (TViewSurface::Needed(this)) {
+    d_->surface = std::make_unique<TViewSurface>(this);
+    host = d_->surface.get();
+  }
+  d_->SetEngineView(engine->CreateView(host, d_.get()));
+  if (d_->surface) d_->surface->Follow();
 }
 
 void TFrameViewer::showEvent(QShowEvent* event) {
@@ -406,6 +415,7 @@ void TFrameViewer::ReleaseEngineIfHidden() {
   if (isVisible() || !d_->view || !d_->shown) return;
   // Its page state is set afresh when a new view comes (SetEngineView shows the current entry).
   d_->view.reset();
+  d_->surface.reset();
   // The view's buffers were large blocks in the middle of the heap: handed back to the system
   // now, not when the heap's top happens to shrink.
   ::malloc_trim(0);

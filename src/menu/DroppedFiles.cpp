@@ -1,16 +1,17 @@
 #include "menu/DroppedFiles.h"
 
-#include "core/menu/CommandDispatcher.h"
-#include "core/menu/DropRules.h"
-#include "core/platform/Paths.h"
-#include "core/platform/Trace.h"
-
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
+
+#include "core/menu/CommandDispatcher.h"
+#include "core/menu/DropRules.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Trace.h"
+#include "platform/PartWindow.h"
 
 namespace discmenu {
 
@@ -48,7 +49,9 @@ bool TDroppedFiles::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
-  if (watched == nullptr || watched != window_.windowHandle()) return false;
+  // A page shown in a window of its own over the menu's is the menu to the user: a file dropped
+  // on it is dropped on the menu.
+  if (!IsWindowOf(watched, window_)) return false;
   auto* drop = static_cast<QDropEvent*>(event);
   // Text and other drags without a file stay with the child windows (a path box takes text).
   const QString file = FirstFile(drop->mimeData());

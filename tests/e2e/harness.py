@@ -20,6 +20,8 @@ BIN_DIR = os.environ.get("DISCMENU_BIN_DIR", os.path.join(os.getcwd(), "bin"))
 
 _LIBC = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
+# The window role of the windows that show an HTML frame's page over the menu's window.
+PAGE_WINDOW_ROLE = "discmenu-page"
 
 
 def end_with_parent():
@@ -127,6 +129,17 @@ class XServer:
     def wait_window(self, name, timeout=10.0):
         found = wait_until(lambda: self.find_windows(name), timeout)
         return found[0] if found else None
+
+    def windows_of(self, pid):
+        """The visible top-level windows of a process, without the windows that show an HTML
+        frame's page over the menu's window (they are part of the menu's window to the user)."""
+        out = self.xdotool("search", "--onlyvisible", "--pid", str(pid)).stdout
+        return [int(w) for w in out.split() if not self.is_page_window(int(w))]
+
+    def is_page_window(self, window):
+        out = subprocess.run(["xprop", "-id", str(window), "WM_WINDOW_ROLE"], env=self.env(),
+                             capture_output=True, text=True).stdout
+        return '"%s"' % PAGE_WINDOW_ROLE in out
 
     def focused_window(self):
         out = self.xdotool("getwindowfocus").stdout.strip()

@@ -6,6 +6,7 @@ import http.server
 import os
 import subprocess
 import threading
+import time
 import unittest
 
 import harness
@@ -195,9 +196,6 @@ class HtmlFrameTest(MenuTestCase):
                              % "\n".join(self.log_lines(self.menu)[-20:]))
         self.origin = self.x.geometry(self.window)[:2]
         self.wait_page("first.htm")
-        # The window gets a new X window when the engine's view joins it.
-        self.window = self.x.wait_window(TITLE, 10)
-        self.assertEqual(self.x.geometry(self.window)[:2], self.origin)
 
     def reg(self, *args):
         env = dict(os.environ, DISCMENU_REGISTRY_DIR=self.registry_dir)
@@ -296,6 +294,45 @@ class HtmlFrameTest(MenuTestCase):
         for place in outside:
             self.assertEqual(self.pixel(shot, *place), BACKGROUNDS[1], place)
 
+    def test_the_window_stays_the_same_x_window_with_its_pixels_while_the_engine_comes_up(self):
+        for name in ("Animation", "Hint", "Wav", "BGSound"):
+            self.reg("add", KEY, "/v", name, "/t", "REG_DWORD", "/d", "0", "/f")
+        self.menu = self.start_menu()
+        window = self.x.wait_window(TITLE, 20)
+        self.assertIsNotNone(window, "the menu window did not appear")
+        origin = self.x.geometry(window)[:2]
+        bare = (origin[0] + BARE[0], origin[1] + BARE[1])
+        self.assertTrue(wait_until(lambda: self.x.screenshot().pixel(*bare) == BACKGROUNDS[1], 10),
+                        "the first screen was not painted")
+        # From the first paint until a while after the page is on view (the engine comes up in
+        # between), the menu stays one X window and a bare point of its background keeps its
+        # colour: a window made anew goes black and gets another id.
+        seen = set()
+        windows = set()
+        page_at = None
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            windows.update(self.x.find_windows(TITLE))
+            seen.add(self.x.screenshot().pixel(*bare))
+            if page_at is None and self.trace(self.menu, "page"):
+                page_at = time.monotonic()
+            if page_at is not None and time.monotonic() > page_at + 1.5:
+                break
+        self.assertIsNotNone(page_at, "the page was not shown")
+        self.assertEqual(windows, {window})
+        self.assertEqual(seen, {BACKGROUNDS[1]})
+        # The page's own window is kept above the menu's by being transient for it.
+        pages = [w for w in self.x.xdotool("search", "--onlyvisible", "--pid",
+                                           str(self.menu.pid)).stdout.split()
+                 if self.x.is_page_window(int(w))]
+        self.assertEqual(len(pages), 1, "one window shows the page")
+        transient = subprocess.run(["xprop", "-id", pages[0], "WM_TRANSIENT_FOR"],
+                                   env=self.x.env(), capture_output=True, text=True).stdout
+        self.assertIn("window id # 0x%x" % window, transient)
+        # And the page is where its frame is, inside the menu's own window.
+        self.origin = origin
+        self.wait_frame_colour("first.htm")
+
     def test_links_and_history_buttons_set_the_switch_of_the_page(self):
         self.start()
         self.pages_seen = self.count("page")
@@ -392,8 +429,7 @@ class HtmlFrameTest(MenuTestCase):
         self.x.xdotool("type", "--delay", "10", word)
 
     def menu_windows(self):
-        out = self.x.xdotool("search", "--onlyvisible", "--pid", str(self.menu.pid)).stdout
-        return [int(w) for w in out.split()]
+        return self.x.windows_of(self.menu.pid)
 
     def wait_dialog(self, message):
         self.assertEqual(self.wait_trace(self.menu, "dialog"), message)

@@ -147,8 +147,7 @@ class OptionsAboutTest(MenuTestCase):
                 for x in range(left, left + width)}
 
     def menu_windows(self):
-        out = self.x.xdotool("search", "--onlyvisible", "--pid", str(self.menu.pid)).stdout
-        return [int(w) for w in out.split()]
+        return self.x.windows_of(self.menu.pid)
 
     def restart(self):
         self.menu.send_signal(signal.SIGTERM)

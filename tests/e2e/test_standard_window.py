@@ -69,9 +69,8 @@ class StandardWindowTest(MenuTestCase):
     # -- the window from outside ---------------------------------------------------------------
 
     def menu_window(self):
-        """The menu's one visible top-level window (a change of frame gives it a new X window)."""
-        out = self.x.xdotool("search", "--onlyvisible", "--pid", str(self.menu.pid)).stdout
-        windows = [int(w) for w in out.split()]
+        """The menu's one visible top-level window."""
+        windows = self.x.windows_of(self.menu.pid)
         return windows[0] if len(windows) == 1 else None
 
     def wait_menu_window(self):
