@@ -147,6 +147,15 @@ TEST(ReadList, ItemsAreDriveExpanded) {
   EXPECT_EQ(items, (std::vector<std::string>{"/media/cd/a.mp3", "b/media/cd/c<cd>", "plain"}));
 }
 
+TEST(NamesFile, OnlyTheExactNoAndTheEmptyValueNameNone) {
+  // Dialog descriptions keep their case: "No" there is a file's name.
+  const std::pair<std::string, bool> cases[] = {
+      {"", false},    {"no", false},    {"click.wav", true}, {"No", true},
+      {"none", true}, {"no.wav", true}, {"n", true},
+  };
+  for (const auto& [value, names] : cases) EXPECT_EQ(NamesFile(value), names) << value;
+}
+
 TEST(ExpandDrive, OnlyTheFirstLowerCaseOccurrence) {
   const std::pair<std::string, std::string> cases[] = {
       {"<cd>setup\\setup.exe", "d:\\setup\\setup.exe"},

@@ -1,13 +1,23 @@
 #include "core/description/MenuPasses.h"
 
-#include "core/platform/Paths.h"
-#include "core/platform/TextCodec.h"
-
 #include <array>
 #include <string_view>
 
+#include "core/platform/Paths.h"
+#include "core/platform/TextCodec.h"
+
 namespace discmenu {
 namespace {
+
+// A key read as a number. Only a key of kNumberKeys compiles, so the table stays the whole list
+// of the keys the passes read as numbers.
+struct NumberKey {
+  // Not explicit: the readers are called with the key as written, as the other readers are.
+  consteval NumberKey(const char* key) : name(key) {  // NOLINT(google-explicit-constructor)
+    if (!IsNumberKey(name)) throw "a number key that kNumberKeys does not list";
+  }
+  std::string_view name;
+};
 
 // Readers for the fields of one block. Each key is sought by the ordered key scan; a key that is
 // not found leaves its field as it was.
@@ -18,8 +28,8 @@ class BlockReader {
               TBlockTrace* trace = nullptr)
       : scan_(lines, head), lines_(lines), paths_(paths), trace_(trace) {}
 
-  void Number(std::string_view key, int32_t& field) {
-    if (auto hit = Find(key)) field = ReadNumber(hit->text, hit->pos);
+  void Number(NumberKey key, int32_t& field) {
+    if (auto hit = Find(key.name)) field = ReadNumber(hit->text, hit->pos);
   }
   void Text(std::string_view key, std::size_t offset, std::string& field) {
     if (auto hit = Find(key)) field = ReadValue(hit->text, hit->pos + offset);
@@ -28,7 +38,8 @@ class BlockReader {
     if (auto hit = Find(key)) field = paths_.ProgramDir + ReadValue(hit->text, hit->pos + offset);
   }
   void Expanded(std::string_view key, std::size_t offset, std::string& field) {
-    if (auto hit = Find(key)) field = ExpandDrive(ReadValue(hit->text, hit->pos + offset), paths_.DriveRoot);
+    if (auto hit = Find(key))
+      field = ExpandDrive(ReadValue(hit->text, hit->pos + offset), paths_.DriveRoot);
   }
   void Flag(std::string_view key, std::size_t offset, bool& field) {
     if (auto hit = Find(key)) field = ReadValue(hit->text, hit->pos + offset) == "on";
@@ -103,9 +114,23 @@ void GrowTo(std::vector<T>& array, std::size_t size) {
 
 void WindowSettingsPass(const TDynamicStringArray& lines, const TBasePaths& paths,
                         TWindowSettings& window, TPassTrace* trace) {
-  static constexpr std::array<std::string_view, 10> kKeys = {
-      "title", "codec", "rolic", "helpwin", "background", "icon", "bgsounddef", "vertex",
-      "minimize", "close"};
+  // The cases below are kWindowKeys' indices.
+  enum WindowKey {
+    Title,
+    Codec,
+    Rolic,
+    HelpWin,
+    Background,
+    Icon,
+    BgSoundDef,
+    Vertex,
+    Minimize,
+    Close
+  };
+  static_assert(kWindowKeys.size() == Close + 1 && kWindowKeys[HelpWin] == "helpwin" &&
+                kWindowKeys[Icon] == "icon" && kWindowKeys[Minimize] == "minimize" &&
+                kWindowKeys[Close] == "close");
+  const auto& kKeys = kWindowKeys;
   std::size_t i = 0;
   while (i < lines.size()) {
     for (std::size_t k = 0; k < kKeys.size() && i < lines.size(); ++k) {
@@ -118,16 +143,16 @@ void WindowSettingsPass(const TDynamicStringArray& lines, const TBasePaths& path
         met->word = kKeys[k], met->line = i, met->pos = p;
       }
       switch (k) {
-        case 0:
+        case Title:
           window.MenuTitle = UpperFirstLocale(ReadValue(line, p + 6));
           break;
-        case 1:
+        case Codec:
           window.Codec = ReadValue(line, p + 6);
           break;
-        case 2:
+        case Rolic:
           window.StartClipFile = ReadValue(line, p + 6);
           break;
-        case 3: {
+        case HelpWin: {
           BlockReader block(lines, i, paths, met);
           block.Number("vw", window.HelpWidth);
           block.Number("vh", window.HelpHeight);
@@ -136,22 +161,22 @@ void WindowSettingsPass(const TDynamicStringArray& lines, const TBasePaths& path
           i = block.Exhausted() ? lines.size() : block.EndLine();
           break;
         }
-        case 4:
+        case Background:
           window.StartClipBackdrop = ReadValue(line, p + 11);
           break;
-        case 5:
+        case Icon:
           window.Icons.push_back(ReadValue(line, p + 5));
           break;
-        case 6:
+        case BgSoundDef:
           ReadList(lines, i, window.BackgroundMusicList, paths.DriveRoot);
           break;
-        case 7:
+        case Vertex:
           window.Outline = ReadWindowOutline(lines, i);
           break;
-        case 8:
-        case 9: {
-          RBtn& button = k == 8 ? window.MinimizeButton : window.CloseButton;
-          button.go = k == 8 ? "minimize" : "exit";
+        case Minimize:
+        case Close: {
+          RBtn& button = k == Minimize ? window.MinimizeButton : window.CloseButton;
+          button.go = k == Minimize ? "minimize" : "exit";
           BlockReader block(lines, i, paths, met);
           ReadSystemButton(block, button);
           i = block.Exhausted() ? lines.size() : block.EndLine();
@@ -205,11 +230,16 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
       const auto indexIn = [&](const auto& byScreen) {
         return static_cast<std::size_t>(screen) < byScreen.size() ? byScreen[screen].size() : 0;
       };
-      const std::array<std::size_t, 10> indices = {
-          indexIn(elements.ButtonsByScreen), indexIn(elements.SingleSwitchesByScreen),
-          indexIn(elements.GroupSwitchesByScreen), elements.Html.size(), elements.FindTxt.size(),
-          elements.PathInput.size(), elements.Clip.size(), elements.Text.size(),
-          elements.Image.size(), indexIn(elements.ButtonsByScreen)};
+      const std::array<std::size_t, 10> indices = {indexIn(elements.ButtonsByScreen),
+                                                   indexIn(elements.SingleSwitchesByScreen),
+                                                   indexIn(elements.GroupSwitchesByScreen),
+                                                   elements.Html.size(),
+                                                   elements.FindTxt.size(),
+                                                   elements.PathInput.size(),
+                                                   elements.Clip.size(),
+                                                   elements.Text.size(),
+                                                   elements.Image.size(),
+                                                   indexIn(elements.ButtonsByScreen)};
       met->index = indices[head];
     }
 

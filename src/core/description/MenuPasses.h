@@ -3,12 +3,13 @@
 // authors' dump tool and the menu see exactly the same model.
 #pragma once
 
-#include "core/description/MenuModel.h"
-#include "core/platform/Paths.h"
-
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
+
+#include "core/description/MenuModel.h"
+#include "core/platform/Paths.h"
 
 namespace discmenu {
 
@@ -48,6 +49,21 @@ struct TPassTrace {
   std::vector<TBlockTrace> elements;
 };
 
+// The window keys in the fixed order the window settings pass tries them on every line.
+inline constexpr std::array<std::string_view, 10> kWindowKeys = {
+    "title", "codec",      "rolic",  "helpwin",  "background",
+    "icon",  "bgsounddef", "vertex", "minimize", "close"};
+
+// The keys whose values the passes read as numbers: such a value ends at its last digit, so a
+// key written after it and a blank is read as a key. Every other value runs to the next ";" or
+// the end of the line. The passes read no number under a key missing here.
+inline constexpr std::array<std::string_view, 9> kNumberKeys = {
+    "vx", "vy", "vw", "vh", "number", "group", "size", "pic", "html"};
+
+constexpr bool IsNumberKey(std::string_view key) {
+  return std::find(kNumberKeys.begin(), kNumberKeys.end(), key) != kNumberKeys.end();
+}
+
 // Every line, and on it each of the ten window keys in their fixed order. File names get
 // paths.ProgramDir in front, "<cd>" becomes paths.DriveRoot.
 void WindowSettingsPass(const TDynamicStringArray& lines, const TBasePaths& paths,
@@ -61,8 +77,8 @@ void ElementPass(const TDynamicStringArray& lines, const TWindowSettings& window
 // The head words of the element pass, in the order they are tried: the first one a line
 // contains opens an element.
 inline constexpr std::array<std::string_view, 10> kElementHeads = {
-    "button", "switchone", "switchgrp", "_html", "_findtxt", "_path", "_clip", "_text",
-    "_image", "_screen"};
+    "button", "switchone", "switchgrp", "_html",  "_findtxt",
+    "_path",  "_clip",     "_text",     "_image", "_screen"};
 
 // The name under which a stored switch state lives: prefix + screen index + switch index, with no
 // separator (so screen 1 / switch 12 and screen 11 / switch 2 share "SwOne112": the stored

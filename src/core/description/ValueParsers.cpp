@@ -86,6 +86,8 @@ void ReadList(const TDynamicStringArray& lines, std::size_t& current,
   for (auto& item : items) item = ExpandDrive(item, driveRoot);
 }
 
+bool NamesFile(std::string_view value) { return !value.empty() && value != "no"; }
+
 std::string ExpandDrive(std::string_view text, std::string_view driveRoot) {
   std::string out(text);
   const std::size_t p = out.find("<cd>");

@@ -2,13 +2,13 @@
 // read from 1-based positions, lists, colours, window outlines, and the ordered key scan.
 #pragma once
 
-#include "core/description/DescriptionReader.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/description/DescriptionReader.h"
 
 namespace discmenu {
 
@@ -31,8 +31,12 @@ uint32_t ReadColor(std::string_view line, std::size_t start);
 
 // A list in square brackets, possibly over several lines; `current` moves to the line of the
 // closing bracket (or the last line). Items are trimmed, empty ones dropped, drive-expanded.
-void ReadList(const TDynamicStringArray& lines, std::size_t& current, std::vector<std::string>& items,
-              std::string_view driveRoot);
+void ReadList(const TDynamicStringArray& lines, std::size_t& current,
+              std::vector<std::string>& items, std::string_view driveRoot);
+
+// Whether a value names a file: "no" and an empty value both mean that the description names
+// none (a start clip, a backdrop, a click sound).
+bool NamesFile(std::string_view value);
 
 // The first "<cd>" replaced by the drive root (the native DriveRoot of the run's base paths).
 std::string ExpandDrive(std::string_view text, std::string_view driveRoot);

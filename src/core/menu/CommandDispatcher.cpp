@@ -25,7 +25,7 @@ void TCommandDispatcher::RunCommand(const std::string& command, const std::strin
   if (target_.IsBusy()) return;
   qCDebug(lcTrace).noquote() << QStringLiteral("command \"%1\"").arg(QStringFromCp1251(command));
   // The sound plays whatever the command turns out to be.
-  if (click == ClickSound::Play && settings_.Wav && !sound.empty() && sound != "no")
+  if (click == ClickSound::Play && settings_.Wav && NamesFile(sound))
     target_.PlayClickSound(programDir_ + sound);
 
   switch (ClassifyCommand(command)) {
@@ -50,7 +50,8 @@ void TCommandDispatcher::RunCommand(const std::string& command, const std::strin
       if (htmlFrames_) htmlFrames_->HistoryForward();
       break;
     case CommandTest::Html:
-      if (htmlFrames_) htmlFrames_->ShowHtml(ReadNumber(command, 5), FirstArgument(command, driveRoot_));
+      if (htmlFrames_)
+        htmlFrames_->ShowHtml(ReadNumber(command, 5), FirstArgument(command, driveRoot_));
       break;
     case CommandTest::FindNext:
       if (textSearch_) textSearch_->FindNext(ReadNumber(command, 9));

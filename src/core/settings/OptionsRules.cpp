@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/description/ValueParsers.h"
+
 namespace discmenu {
 
 namespace {
-
-// "no" and an empty value both mean that the description names nothing.
-bool Names(const std::string& value) { return !value.empty() && value != "no"; }
 
 std::array<std::string*, 3> PlaylistNames(TSettings& settings) {
   return {&settings.NamePlayList1, &settings.NamePlayList2, &settings.NamePlayList3};
@@ -52,11 +51,11 @@ TOptionsStartState OptionsStartState(const TLoadedSettings& loaded,
                                      const std::string& startClipFile,
                                      const std::vector<TDynamicBtnArray>& buttonsByScreen) {
   TOptionsStartState state;
-  state.ClipEnabled = Names(startClipFile);
+  state.ClipEnabled = NamesFile(startClipFile);
   state.WavEnabled =
       std::any_of(buttonsByScreen.begin(), buttonsByScreen.end(), [](const auto& buttons) {
         return std::any_of(buttons.begin(), buttons.end(),
-                           [](const RBtn& button) { return Names(button.wav); });
+                           [](const RBtn& button) { return NamesFile(button.wav); });
       });
   state.PlayerPresent = loaded.PlayerPresent;
   state.PicturesPresent = loaded.PicturesPresent;

@@ -2,20 +2,17 @@
 
 #include <algorithm>
 
+#include "core/description/ValueParsers.h"
+
 namespace discmenu {
 
-namespace {
-
-// "no" and an empty value both mean that the description names nothing.
-bool Names(const std::string& value) { return !value.empty() && value != "no"; }
-
-}  // namespace
-
 bool StartClipWanted(const std::string& startClipFile, bool clipSetting) {
-  return clipSetting && Names(startClipFile);
+  return clipSetting && NamesFile(startClipFile);
 }
 
-bool StartClipOnBackdrop(const std::string& startClipBackdrop) { return Names(startClipBackdrop); }
+bool StartClipOnBackdrop(const std::string& startClipBackdrop) {
+  return NamesFile(startClipBackdrop);
+}
 
 int StartClipExtent(int reported) { return std::max(reported, 0); }
 
