@@ -1,22 +1,14 @@
 #include "dialogs/AboutBox.h"
 
-#include "dialogs/DescriptionArt.h"
-
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QHelpEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPolygon>
-#include <QRegion>
 #include <QScreen>
-#include <QToolTip>
-#include <QWindow>
 
 #include "core/description/ElementEdge.h"
 #include "core/platform/TextCodec.h"
+#include "dialogs/DescriptionArt.h"
 #include "platform/ClickSound.h"
 #include "platform/Shell.h"
 #include "platform/WindowsColor.h"
@@ -24,13 +16,12 @@
 namespace discmenu {
 
 TAboutBox::TAboutBox(const TBasePaths& paths, const TSettings& settings, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : TSkinWindow(TMenuScreens(), owner,
+                  Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       paths_(paths),
       settings_(settings) {
-  // The whole window is painted from the background (or the effect's frame).
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setAttribute(Qt::WA_NoSystemBackground);
-  setMouseTracking(true);
+  // A button closes the box at once, a link opens at once: no pressed look, nothing on release.
+  states_.SetButtonAction(TElementStates::ButtonAction::AtPress);
 
   const std::string file = paths.ProgramDir + "About.cfs";
   TDynamicStringArray lines;
@@ -58,11 +49,7 @@ void TAboutBox::Build(const TAboutDescription& description) {
     const QImage picture = LoadDescriptionImage(paths_, name);
     if (!picture.isNull()) background_ = picture.convertToFormat(QImage::Format_RGB32);
   }
-  for (const TOutline& outline : description.outlines) {
-    QPolygon polygon;
-    for (const OutlinePoint& p : outline) polygon << QPoint(p.x, p.y);
-    setMask(QRegion(polygon, Qt::WindingFill));
-  }
+  for (const TOutline& outline : description.outlines) SetOutline(outline);
 
   const QSize size = background_.size();
   setFixedSize(size);
@@ -74,19 +61,21 @@ void TAboutBox::Build(const TAboutDescription& description) {
   }
   showHints_ = settings_.Hint;
 
+  TDynamicBtnArray entries;
   QPainter painter;
   if (!background_.isNull()) painter.begin(&background_);
   for (const RBtn& described : description.buttons) {
     RBtn button = described;
     EntryLook look;
-    look.normal = LoadDescriptionImage(paths_, button.fn[0]);
-    look.hover = LoadDescriptionImage(paths_, button.fn[1]);
-    if (!look.normal.isNull()) {
-      button.right = ElementFarEdge(button.vx, look.normal.width());
-      button.bottom = ElementFarEdge(button.vy, look.normal.height());
-      if (painter.isActive()) painter.drawImage(button.vx, button.vy, look.normal);
+    const QImage normal = LoadDescriptionImage(paths_, button.fn[0]);
+    look.hover = QPixmap::fromImage(LoadDescriptionImage(paths_, button.fn[1]));
+    if (!normal.isNull()) {
+      button.right = ElementFarEdge(button.vx, normal.width());
+      button.bottom = ElementFarEdge(button.vy, normal.height());
+      if (painter.isActive()) painter.drawImage(button.vx, button.vy, normal);
+      look.normal = QPixmap::fromImage(normal);
     }
-    entries_.push_back(std::move(button));
+    entries.push_back(std::move(button));
     looks_.push_back(std::move(look));
   }
 
@@ -104,10 +93,15 @@ void TAboutBox::Build(const TAboutDescription& description) {
                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, value);
     }
     if (IsLinkText(text)) {
-      entries_.push_back(LinkEntry(text, width, height));
-      looks_.emplace_back();
+      entries.push_back(LinkEntry(text, width, height));
+      looks_.push_back(EntryLook{{}, {}, value});
     }
   }
+  // The entries are the buttons of the box's one screen.
+  TMenuScreens screens;
+  screens.ButtonsByScreen.push_back(std::move(entries));
+  screens.BackgroundByScreen.emplace_back();
+  SetElements(std::move(screens));
 }
 
 void TAboutBox::Show() {
@@ -118,6 +112,8 @@ void TAboutBox::Show() {
   }
   ClearMarks();
   setCursor(Qt::ArrowCursor);
+  // Each showing starts without the keyboard's frame, as the pointer's box.
+  ResetKeyboardFocus();
   // The effect captures what lies behind the box, so it starts before the box appears.
   if (settings_.Animation) effect_.Start(this, background_);
   show();
@@ -126,61 +122,64 @@ void TAboutBox::Show() {
 }
 
 void TAboutBox::ClearMarks() {
-  for (EntryLook& look : looks_) {
-    look.highlighted = false;
-    look.hovered = false;
-  }
+  states_.Reset();
+  for (EntryLook& look : looks_) look.hovered = false;
 }
 
 QRect TAboutBox::EntryRect(std::size_t index) const {
-  const RBtn& e = entries_[index];
-  return QRect(e.vx, e.vy, std::max(0, e.right - e.vx), std::max(0, e.bottom - e.vy));
+  return ToQRect(Screens().Rect(ElementKind::Button, 0, index));
 }
 
-void TAboutBox::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+QString TAboutBox::ElementName(const TFocusTarget& target) const {
+  if (ElementIsLink(target)) return looks_[target.index].linkText;
+  return TSkinWindow::ElementName(target);
+}
+
+bool TAboutBox::ElementIsLink(const TFocusTarget& target) const {
+  return target.kind == ElementKind::Button && target.index < Entries().size() &&
+         Entries()[target.index].link;
+}
+
+bool TAboutBox::PaintBackground(QPainter& painter, const QRect&) {
   if (effect_.Running()) {
     effect_.Redraw(painter);
   } else {
     painter.drawImage(0, 0, background_);
   }
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (looks_[i].highlighted && !looks_[i].hover.isNull())
-      painter.drawImage(entries_[i].vx, entries_[i].vy, looks_[i].hover);
+  return true;
+}
+
+const QPixmap* TAboutBox::ElementImage(ElementKind kind, int, std::size_t index,
+                                       ElementPicture picture) const {
+  if (kind != ElementKind::Button || index >= looks_.size()) return nullptr;
+  // Hovered: the hover picture; left: the normal one, which the background holds as well.
+  switch (picture) {
+    case ElementPicture::Normal:
+      return &looks_[index].normal;
+    case ElementPicture::Highlighted:
+      return &looks_[index].hover;
+    default:
+      return nullptr;
   }
 }
 
-void TAboutBox::mouseMoveEvent(QMouseEvent* event) {
-  if (EffectRunning()) return;
-  const QPoint p = event->position().toPoint();
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const RBtn& entry = entries_[i];
-    EntryLook& look = looks_[i];
-    const bool inside = InsideEntry(entry, p.x(), p.y());
-    if (entry.link && inside != look.hovered) {
-      look.hovered = inside;
+void TAboutBox::PointerMoved() {
+  const TDynamicBtnArray& entries = Entries();
+  for (std::size_t i = 0; i < entries.size() && i < looks_.size(); ++i) {
+    if (!entries[i].link) continue;
+    const bool inside = States().Highlighted(ElementKind::Button, 0, i);
+    if (inside != looks_[i].hovered) {
+      looks_[i].hovered = inside;
       setCursor(inside ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
-    if (inside != look.highlighted) {
-      look.highlighted = inside;
-      // Hovered: the hover picture; left: the normal one, which the background holds.
-      update(EntryRect(i));
-    }
   }
 }
 
-void TAboutBox::mousePressEvent(QMouseEvent* event) {
-  if (EffectRunning()) return;
-  const QPoint p = event->position().toPoint();
-  const int index = AboutEntryAt(entries_, p.x(), p.y());
-  if (index < 0) {
-    // The bare picture drags the borderless box.
-    if (QWindow* handle = windowHandle()) handle->startSystemMove();
-    return;
-  }
-  const RBtn& entry = entries_[static_cast<std::size_t>(index)];
-  if (settings_.Wav && !entry.wav.empty() && entry.wav != "no")
-    PlayClickSound(paths_.NativePath(paths_.ProgramDir + entry.wav));
+void TAboutBox::RunElementCommand(const std::string&, const std::string& sound, ElementKind,
+                                  std::size_t index) {
+  const RBtn& entry = Entries()[index];
+  if (settings_.Wav && !sound.empty() && sound != "no")
+    PlayClickSound(paths_.NativePath(paths_.ProgramDir + sound));
   if (entry.link) {
     // The box stays open; a target the desktop cannot open says nothing. A web or mail address
     // goes to the desktop as it is; anything else names a file of the disc, relative to the
@@ -195,37 +194,28 @@ void TAboutBox::mousePressEvent(QMouseEvent* event) {
   Close();
 }
 
-void TAboutBox::keyPressEvent(QKeyEvent* event) {
-  if (EffectRunning()) return;
-  switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      Close();
-      break;
-    default:
-      break;
-  }
+bool TAboutBox::EscapePressed() {
+  Close();
+  return true;
 }
 
-bool TAboutBox::event(QEvent* event) {
-  if (event->type() == QEvent::ToolTip) {
-    const auto* help = static_cast<QHelpEvent*>(event);
-    if (showHints_) {
-      for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const RBtn& entry = entries_[i];
-        if (entry.link || entry.hint.empty()) continue;
-        if (EntryRect(i).contains(help->pos())) {
-          QToolTip::showText(help->globalPos(), QStringFromCp1251(entry.hint), this, EntryRect(i));
-          return true;
-        }
-      }
+bool TAboutBox::EnterPressed() {
+  Close();
+  return true;
+}
+
+QString TAboutBox::HintAt(QPoint point, QRect* area) const {
+  if (!showHints_) return {};
+  const TDynamicBtnArray& entries = Entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const RBtn& entry = entries[i];
+    if (entry.link || entry.hint.empty()) continue;
+    if (EntryRect(i).contains(point)) {
+      *area = EntryRect(i);
+      return QStringFromCp1251(entry.hint);
     }
-    QToolTip::hideText();
-    event->ignore();
-    return true;
   }
-  return QWidget::event(event);
+  return {};
 }
 
 void TAboutBox::Close() {

@@ -1,22 +1,20 @@
 #include "dialogs/CoolDialog.h"
 
-#include "dialogs/DescriptionArt.h"
-
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QHelpEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QHideEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <QToolTip>
-#include <QWindow>
 #include <cstdlib>
 
 #include "core/description/ElementEdge.h"
 #include "core/platform/TextCodec.h"
+#include "dialogs/DescriptionArt.h"
 #include "dialogs/Transitions.h"
 #include "platform/ClickSound.h"
 #include "platform/WindowsColor.h"
@@ -35,15 +33,13 @@ QRect ToQRect(const TDialogRect& r) {
 }  // namespace
 
 TCoolDialog::TCoolDialog(const TBasePaths& paths, const TSettings& settings, QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint),
+    : TSkinWindow(TMenuScreens(), mainWindow, Qt::Dialog | Qt::FramelessWindowHint),
       paths_(paths),
       settings_(settings),
       mainWindow_(mainWindow) {
-  // The whole window is painted from the composed picture; there is nothing to erase.
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setAttribute(Qt::WA_NoSystemBackground);
-  setMouseTracking(true);
-  setModal(true);
+  // A button gives its result at once: no pressed look, nothing on release.
+  states_.SetButtonAction(TElementStates::ButtonAction::AtPress);
+  setWindowModality(Qt::ApplicationModal);
 
   const std::string file = paths.ProgramDir + "Dialog.cfs";
   if (!paths.FileExists(file)) return;
@@ -65,23 +61,26 @@ TCoolDialog::TCoolDialog(const TBasePaths& paths, const TSettings& settings, QWi
   for (std::size_t d = 0; d < description_.buttons.size(); ++d) {
     for (RBtn& button : description_.buttons[d]) {
       ButtonLook look;
-      look.normal = LoadDescriptionImage(paths_, button.fn[0]);
-      look.hover = LoadDescriptionImage(paths_, button.fn[1]);
-      if (!look.normal.isNull()) {
-        button.right = ElementFarEdge(button.vx, look.normal.width());
-        button.bottom = ElementFarEdge(button.vy, look.normal.height());
+      const QImage normal = LoadDescriptionImage(paths_, button.fn[0]);
+      look.hover = QPixmap::fromImage(LoadDescriptionImage(paths_, button.fn[1]));
+      if (!normal.isNull()) {
+        button.right = ElementFarEdge(button.vx, normal.width());
+        button.bottom = ElementFarEdge(button.vy, normal.height());
+        look.normal = QPixmap::fromImage(normal);
       }
       looks_[d].push_back(std::move(look));
     }
   }
+  // Dialog N is screen N - 1. The description keeps the buttons as described (the hint areas
+  // stay there); the screens get copies that move with a widened picture.
+  TMenuScreens screens;
+  screens.ButtonsByScreen = description_.buttons;
+  screens.BackgroundByScreen.resize(
+      std::max(description_.pictures.size(), description_.buttons.size()));
+  SetElements(std::move(screens));
 }
 
 TCoolDialog::~TCoolDialog() { FreeTransitionImage(); }
-
-std::vector<TCoolDialog::ButtonLook>* TCoolDialog::CurrentLooks() {
-  if (current_ < 1 || static_cast<std::size_t>(current_) > looks_.size()) return nullptr;
-  return &looks_[static_cast<std::size_t>(current_ - 1)];
-}
 
 const TDynamicBtnArray* TCoolDialog::CurrentButtons() const {
   return description_.Buttons(current_);
@@ -95,6 +94,7 @@ int TCoolDialog::ShowDialog(int dialog, const QString& message) {
   if (picture.isNull()) return kDialogCancel;
 
   current_ = dialog;
+  screens_.CurrentScreen = dialog - 1;
   result_ = kDialogCancel;
   Compose(picture, message);
 
@@ -105,12 +105,22 @@ int TCoolDialog::ShowDialog(int dialog, const QString& message) {
     transitionPending_ = TransitionImageValid();
     transitionEffect_ = 12 + std::rand() % 2;
   }
-  if (std::vector<ButtonLook>* looks = CurrentLooks())
-    for (ButtonLook& look : *looks) look.highlighted = false;
+  // No button is lit, and the keyboard's frame waits for the first Tab.
+  states_.Reset();
+  ForgetDirectDraws();
 
   setFixedSize(composed_.size());
+  ResetKeyboardFocus();
   PlaceOverMainWindow();
-  exec();
+  // Modal: the other windows take no input until a button, a key or the window manager closes
+  // the dialog.
+  QEventLoop wait;
+  loop_ = &wait;
+  QPointer<TCoolDialog> guard(this);
+  show();
+  if (isVisible()) wait.exec(QEventLoop::DialogExec);
+  if (!guard) return kDialogCancel;
+  loop_ = nullptr;
   transitionPending_ = false;
   return result_;
 }
@@ -151,10 +161,17 @@ void TCoolDialog::Compose(const QImage& source, const QString& message) {
 
   const TDynamicBtnArray* buttons = CurrentButtons();
   rects_ = buttons ? ButtonRects(*buttons, layout.extra) : std::vector<TDialogRect>{};
-  if (const std::vector<ButtonLook>* looks = CurrentLooks()) {
-    for (std::size_t i = 0; i < rects_.size() && i < looks->size(); ++i)
-      if (!(*looks)[i].normal.isNull())
-        painter.drawImage(rects_[i].left, rects_[i].top, (*looks)[i].normal);
+  // The dialog's screen holds its buttons where the widened picture puts them: that is where
+  // they light up, are hit and take the keyboard's frame.
+  const int screen = current_ - 1;
+  TDynamicBtnArray& placed = screens_.Buttons(screen);
+  for (std::size_t i = 0; i < rects_.size() && i < placed.size(); ++i) {
+    placed[i].vx = rects_[i].left;
+    placed[i].right = rects_[i].right;
+    if (const QPixmap* normal =
+            ElementImage(ElementKind::Button, screen, i, ElementPicture::Normal);
+        normal && !normal->isNull())
+      painter.drawPixmap(rects_[i].left, rects_[i].top, *normal);
   }
 }
 
@@ -168,8 +185,7 @@ void TCoolDialog::PlaceOverMainWindow() {
   move(main.left() + main.width() / 2 - width() / 2, main.top() + main.height() / 2 - height() / 2);
 }
 
-void TCoolDialog::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+bool TCoolDialog::PaintBackground(QPainter& painter, const QRect&) {
   if (transitionPending_) {
     // The transition draws the first picture; it has to run outside this handler.
     painter.fillRect(rect(), Qt::black);
@@ -177,16 +193,42 @@ void TCoolDialog::paintEvent(QPaintEvent*) {
       transitionScheduled_ = true;
       QTimer::singleShot(0, this, [this] { RunPendingTransition(); });
     }
-    return;
+    return false;
   }
   painter.drawImage(0, 0, composed_);
-  if (const std::vector<ButtonLook>* looks = CurrentLooks()) {
-    for (std::size_t i = 0; i < rects_.size() && i < looks->size(); ++i) {
-      const ButtonLook& look = (*looks)[i];
-      if (look.highlighted && !look.hover.isNull())
-        painter.drawImage(rects_[i].left, rects_[i].top, look.hover);
+  return true;
+}
+
+const QPixmap* TCoolDialog::ElementImage(ElementKind kind, int screen, std::size_t index,
+                                         ElementPicture picture) const {
+  if (kind != ElementKind::Button || screen < 0 ||
+      static_cast<std::size_t>(screen) >= looks_.size() ||
+      index >= looks_[static_cast<std::size_t>(screen)].size())
+    return nullptr;
+  const ButtonLook& look = looks_[static_cast<std::size_t>(screen)][index];
+  // Hovered: the hover picture; left: the normal one, which the composed picture holds as well.
+  switch (picture) {
+    case ElementPicture::Normal:
+      return &look.normal;
+    case ElementPicture::Highlighted:
+      return &look.hover;
+    default:
+      return nullptr;
+  }
+}
+
+QString TCoolDialog::HintAt(QPoint point, QRect*) const {
+  // Every described button carries its hint at its place in the file, whichever dialog is shown
+  // and wherever a widened picture moved the button.
+  if (!showHints_) return {};
+  for (const TDynamicBtnArray& buttons : description_.buttons) {
+    for (const RBtn& button : buttons) {
+      if (button.hint.empty()) continue;
+      if (ToQRect(TDialogRect{button.vx, button.vy, button.right, button.bottom}).contains(point))
+        return QStringFromCp1251(button.hint);
     }
   }
+  return {};
 }
 
 void TCoolDialog::RunPendingTransition() {
@@ -197,81 +239,41 @@ void TCoolDialog::RunPendingTransition() {
   update();
 }
 
-void TCoolDialog::mouseMoveEvent(QMouseEvent* event) {
-  if (transitionPending_) return;
-  std::vector<ButtonLook>* looks = CurrentLooks();
-  if (!looks) return;
-  const QPoint p = event->position().toPoint();
-  for (std::size_t i = 0; i < rects_.size() && i < looks->size(); ++i) {
-    const bool inside = DialogButtonAt({rects_[i]}, p.x(), p.y()) == 0;
-    ButtonLook& look = (*looks)[i];
-    if (inside != look.highlighted) {
-      look.highlighted = inside;
-      update(ToQRect(rects_[i]));
-    }
-  }
+void TCoolDialog::RunElementCommand(const std::string& command, const std::string& sound,
+                                    ElementKind, std::size_t) {
+  if (settings_.Wav && !sound.empty() && sound != "no")
+    PlayClickSound(paths_.NativePath(paths_.ProgramDir + sound));
+  Close(DialogResultForGo(command));
 }
 
-void TCoolDialog::mousePressEvent(QMouseEvent* event) {
-  if (transitionPending_) return;
-  const QPoint p = event->position().toPoint();
-  const int index = DialogButtonAt(rects_, p.x(), p.y());
-  const TDynamicBtnArray* buttons = CurrentButtons();
-  if (index < 0 || !buttons) {
-    // The bare picture drags the borderless dialog.
-    if (QWindow* handle = windowHandle()) handle->startSystemMove();
-    return;
-  }
-  const RBtn& button = (*buttons)[static_cast<std::size_t>(index)];
-  if (settings_.Wav && !button.wav.empty() && button.wav != "no")
-    PlayClickSound(paths_.NativePath(paths_.ProgramDir + button.wav));
-  if (std::vector<ButtonLook>* looks = CurrentLooks())
-    (*looks)[static_cast<std::size_t>(index)].highlighted = false;
-  Close(DialogResultForGo(button.go));
+bool TCoolDialog::EscapePressed() {
+  Close(kDialogCancel);
+  return true;
 }
 
-void TCoolDialog::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      Close(kDialogCancel);
-      break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      Close(kDialogYes);
-      break;
-    default:
-      break;
-  }
+bool TCoolDialog::EnterPressed() {
+  Close(kDialogYes);
+  return true;
 }
 
-bool TCoolDialog::event(QEvent* event) {
-  if (event->type() == QEvent::ToolTip) {
-    // Every described button carries its hint at its place in the file, whichever dialog is
-    // shown and wherever a widened picture moved the button.
-    const auto* help = static_cast<QHelpEvent*>(event);
-    if (showHints_) {
-      for (const TDynamicBtnArray& buttons : description_.buttons) {
-        for (const RBtn& button : buttons) {
-          if (button.hint.empty()) continue;
-          if (ToQRect({button.vx, button.vy, button.right, button.bottom}).contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), QStringFromCp1251(button.hint), this);
-            return true;
-          }
-        }
-      }
-    }
-    QToolTip::hideText();
-    event->ignore();
-    return true;
-  }
-  return QDialog::event(event);
+void TCoolDialog::done(int result) { Close(result); }
+
+void TCoolDialog::closeEvent(QCloseEvent* event) {
+  if (isVisible()) Close(kDialogCancel);
+  event->accept();
+}
+
+void TCoolDialog::hideEvent(QHideEvent* event) {
+  TSkinWindow::hideEvent(event);
+  if (!event->spontaneous() && loop_) loop_->quit();
 }
 
 void TCoolDialog::Close(int result) {
   result_ = result;
   transitionPending_ = false;
   composed_ = QImage();
-  done(result);
+  hide();
+  if (loop_) loop_->quit();
 }
 
 }  // namespace discmenu

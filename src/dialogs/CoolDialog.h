@@ -1,21 +1,26 @@
-// The menu's message box: a borderless, modal window whose look comes from Dialog.cfs beside the
-// program (a picture, a style for the message and picture buttons). The description's rules live
-// in core/dialogs/DialogDescription.h; this window loads the pictures, composes the message onto
-// the picture and reports which button closed it.
+// The menu's message box: a borderless, modal skinned window whose look comes from Dialog.cfs
+// beside the program (a picture, a style for the message and picture buttons). The description's
+// rules live in core/dialogs/DialogDescription.h; this window loads the pictures, composes the
+// message onto the picture and reports which button closed it. Hover, hit test, drag, hints,
+// keyboard focus and accessible names are the skinned window's: each dialog of the file is one
+// of its screens, whose buttons sit where the composed picture puts them.
 #pragma once
 
-#include <QDialog>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <vector>
 
 #include "core/dialogs/DialogDescription.h"
 #include "core/platform/Paths.h"
 #include "core/settings/Settings.h"
+#include "skin/SkinWindow.h"
+
+class QEventLoop;
 
 namespace discmenu {
 
-class TCoolDialog : public QDialog {
+class TCoolDialog : public TSkinWindow {
   Q_OBJECT
 
  public:
@@ -29,6 +34,8 @@ class TCoolDialog : public QDialog {
   // Shows dialog `dialog` (numbered from 1) with the message and waits until it closes: 6 yes, 7
   // no, 2 cancel. 2 at once, with nothing shown, when the dialog's picture cannot be loaded.
   int ShowDialog(int dialog, const QString& message);
+  // Closes the dialog that is shown with a result, as a button would (without its sound).
+  void done(int result);
 
   void SetShowHints(bool show) { showHints_ = show; }
 
@@ -39,24 +46,32 @@ class TCoolDialog : public QDialog {
   bool TransitionPending() const { return transitionPending_; }
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool event(QEvent* event) override;
+  bool PaintBackground(QPainter& painter, const QRect& area) override;
+  const QPixmap* ElementImage(ElementKind kind, int screen, std::size_t index,
+                              ElementPicture picture) const override;
+  QString HintAt(QPoint point, QRect* area) const override;
+  // The pointer waits for the transition; keys do not.
+  bool PointerBlocked() const override { return transitionPending_; }
+  bool EscapePressed() override;
+  bool EnterPressed() override;
+  // The window manager's close is a cancel; anything that hides the dialog ends its wait.
+  void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  // A button gives its result at the press and closes the dialog.
+  void RunElementCommand(const std::string& command, const std::string& sound, ElementKind kind,
+                         std::size_t index) override;
+
   struct ButtonLook {
-    QImage normal;
-    QImage hover;
-    bool highlighted = false;
+    QPixmap normal;
+    QPixmap hover;
   };
 
   void Compose(const QImage& picture, const QString& message);
   void PlaceOverMainWindow();
   void RunPendingTransition();
   void Close(int result);
-  std::vector<ButtonLook>* CurrentLooks();
   const TDynamicBtnArray* CurrentButtons() const;
 
   const TBasePaths& paths_;
@@ -74,6 +89,8 @@ class TCoolDialog : public QDialog {
   bool transitionPending_ = false;
   bool transitionScheduled_ = false;
   int transitionEffect_ = 12;
+  // The modal wait of ShowDialog, while it runs.
+  QEventLoop* loop_ = nullptr;
 };
 
 }  // namespace discmenu

@@ -1,5 +1,23 @@
 #include "menu/MainForm.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QExposeEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
 #include "core/menu/KeyCodes.h"
 #include "core/platform/FileListing.h"
 #include "core/platform/TextCodec.h"
@@ -15,28 +33,8 @@
 #include "menu/DroppedFiles.h"
 #include "menu/HelpWindowLink.h"
 #include "menu/KeyPreview.h"
-#include "menu/MenuAccessible.h"
 #include "menu/MusicFade.h"
 #include "platform/TerminationSignals.h"
-
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QCursor>
-#include <QExposeEvent>
-#include <QFontDatabase>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QScreen>
-#include <QTimer>
-#include <QToolTip>
-#include <QWindow>
-
-#include <cstdio>
-#include <cstdlib>
-#include <limits>
 
 namespace discmenu {
 
@@ -57,19 +55,13 @@ constexpr int kMainWindowTransitionMode = 3;
 }  // namespace
 
 TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactories& factories)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window),
+    : TSkinWindow(TMenuScreens(menu->Elements), nullptr, Qt::FramelessWindowHint | Qt::Window),
       menu_(std::move(menu)),
-      screens_(menu_->Elements),
-      states_(screens_, *this),
       dispatcher_(*this, states_, menu_->Settings.Settings, *menu_->Store, menu_->MenuTitle,
                   menu_->Paths.ProgramDir, menu_->Paths.DriveRoot, screens_.ScreenCount()),
       navigator_(screens_, states_, *this),
       pictures_(screens_, menu_->Paths) {
   navigator_.SetDispatcher(&dispatcher_);
-  // The window covers its whole area with ScreenBitmap on every paint: no background erase.
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setAttribute(Qt::WA_NoSystemBackground);
-  setMouseTracking(true);
   // Hints show whether or not the window has the focus (a menu often does not).
   setAttribute(Qt::WA_AlwaysShowToolTips);
   QPalette pal = palette();
@@ -82,8 +74,7 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
                                               std::make_unique<TOutputFade>());
   screens_.CurrentScreen = 0;
   SizeToFirstScreen();
-  keyboard_ = std::make_unique<TKeyboardFocus>(*this, screens_, states_);
-  InstallMenuAccessibility();
+  ResetKeyboardFocus();
   showHints_ = Settings().Hint;
 
   pictures_.PrepareScreen(0);
@@ -114,16 +105,16 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
   // Without background music there is nothing for its setting to switch.
   if (menu_->Window.BackgroundMusicList.empty()) Settings().BGSound = false;
 
-  ApplyOutline();
+  SetOutline(menu_->Window.Outline);
   CentreOnScreen();
   keyPreview_ = std::make_unique<TKeyPreview>(*this, [this](int key) { FormKeyDown(key); });
 
   // The last step of creation: a menu that opens with its clip shows itself when the clip is over.
   const TWindowSettings& window = menu_->Window;
   if (StartClipWanted(window.StartClipFile, Settings().Clip)) {
-    startClip_ = new TStartClip(menu_->Paths.NativePath(menu_->Paths.ProgramDir + window.StartClipFile),
-                                StartClipOnBackdrop(window.StartClipBackdrop), this,
-                                [this] { ShowMainWindow(); });
+    startClip_ = new TStartClip(
+        menu_->Paths.NativePath(menu_->Paths.ProgramDir + window.StartClipFile),
+        StartClipOnBackdrop(window.StartClipBackdrop), this, [this] { ShowMainWindow(); });
   }
 }
 
@@ -214,13 +205,6 @@ void TMainForm::AddProgramFonts() {
     const int id = QFontDatabase::addApplicationFontFromData(*data);
     if (id >= 0) loadedFonts_.push_back(id);
   }
-}
-
-void TMainForm::ApplyOutline() {
-  if (menu_->Window.Outline.empty()) return;
-  QPolygon polygon;
-  for (const OutlinePoint& p : menu_->Window.Outline) polygon << QPoint(p.x, p.y);
-  setMask(QRegion(polygon, Qt::WindingFill));
 }
 
 void TMainForm::CentreOnScreen() {
@@ -334,36 +318,42 @@ void TMainForm::RepaintExposed(const QExposeEvent& event) {
 
 void TMainForm::paintEvent(QPaintEvent* event) {
   lastPaintedRegion_ = event->region();
-  QPainter painter(this);
+  TSkinWindow::paintEvent(event);
+  if (!isVisible()) return;
+  firstPaintSeen_ = true;
   if (TransitionPending) {
-    // The transition draws the first picture; until it runs the window stays dark.
-    painter.fillRect(event->rect(), Qt::black);
-    if (isVisible()) {
-      firstPaintSeen_ = true;
-      if (firstPaintLoop_) firstPaintLoop_->quit();
-    }
-    return;
-  }
-  // A standard window larger than the screen's picture shows the window's colour beyond it.
-  for (const QRect& rest : QRegion(event->rect()) - QRect(QPoint(0, 0), ScreenBitmap.size()))
-    painter.fillRect(rest, palette().color(QPalette::Window));
-  painter.drawPixmap(0, 0, ScreenBitmap);
-  const int screen = screens_.CurrentScreen;
-  for (const TElementLook& look : states_.RepaintLooks(screen)) {
-    const TElementVisual* visual = pictures_.Visual(look.kind, screen, look.index);
-    const QRect rect = ToQRect(screens_.Rect(look.kind, screen, look.index));
-    const QPixmap* image = visual ? &visual->images[static_cast<int>(look.picture)] : nullptr;
-    if (!image || image->isNull() || rect.isEmpty()) continue;
-    painter.drawPixmap(rect.topLeft(), *image, QRect(QPoint(0, 0), rect.size()));
-  }
-  for (const DirectDraw& direct : directDraws_)
-    painter.drawPixmap(direct.rect.topLeft(), direct.image, QRect(QPoint(0, 0), direct.rect.size()));
-  directDraws_.clear();
-  keyboard_->Paint(painter);
-  if (isVisible()) {
-    firstPaintSeen_ = true;
+    if (firstPaintLoop_) firstPaintLoop_->quit();
+  } else {
     ReportFirstPaint();
   }
+}
+
+bool TMainForm::PaintBackground(QPainter& painter, const QRect& area) {
+  if (TransitionPending) {
+    // The transition draws the first picture; until it runs the window stays dark.
+    painter.fillRect(area, Qt::black);
+    return false;
+  }
+  // A standard window larger than the screen's picture shows the window's colour beyond it.
+  for (const QRect& rest : QRegion(area) - QRect(QPoint(0, 0), ScreenBitmap.size()))
+    painter.fillRect(rest, palette().color(QPalette::Window));
+  painter.drawPixmap(0, 0, ScreenBitmap);
+  return true;
+}
+
+const QPixmap* TMainForm::ElementImage(ElementKind kind, int screen, std::size_t index,
+                                       ElementPicture picture) const {
+  const TElementVisual* visual = pictures_.Visual(kind, screen, index);
+  return visual ? &visual->images[static_cast<int>(picture)] : nullptr;
+}
+
+QString TMainForm::HintAt(QPoint point, QRect* area) const {
+  return showHints_ ? pictures_.HintAt(screens_.CurrentScreen, point, area) : QString();
+}
+
+bool TMainForm::MayDrag() const {
+  // While a window effect plays a press on the background does not drag.
+  return !EffectRunning();
 }
 
 void TMainForm::ReportFirstPaint() {
@@ -396,44 +386,12 @@ void TMainForm::ReportFirstPaint() {
 }
 
 void TMainForm::FormPaint() {
-  directDraws_.clear();
+  ForgetDirectDraws();
   update();
-}
-
-void TMainForm::DrawElement(ElementKind kind, std::size_t index, ElementPicture picture,
-                            const TElementRect& rect) {
-  const TElementVisual* visual = pictures_.Visual(kind, screens_.CurrentScreen, index);
-  const QRect area = ToQRect(rect);
-  if (!visual || area.isEmpty()) return;
-  const QPixmap& image = visual->images[static_cast<int>(picture)];
-  if (image.isNull()) return;
-  directDraws_.push_back({area, image});
-  update(area);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Pointer and keys
-
-void TMainForm::FormMouseMove(int x, int y) {
-  if (TransitionPending) return;
-  states_.MouseMove(x, y);
-}
-
-void TMainForm::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers shift, int x, int y) {
-  const ShiftState shiftState =
-      shift.testFlag(Qt::ShiftModifier) ? ShiftState::Down : ShiftState::Up;
-  // While a window effect plays a press on the background does not drag.
-  if (states_.MouseDown(shiftState, x, y) || EffectRunning()) return;
-  // Nothing was hit: the background drags the window.
-  QWindow* handle = windowHandle();
-  if (handle && handle->startSystemMove()) return;
-  // Without a window manager to move it, the window follows the pointer itself.
-  manualMove_ = true;
-  moveOrigin_ = QCursor::pos();
-  windowOrigin_ = pos();
-}
-
-void TMainForm::FormMouseUp(int x, int y) { states_.MouseUp(x, y); }
 
 void TMainForm::FormDblClick() {
   const QPoint point = mapFromGlobal(QCursor::pos());
@@ -454,79 +412,18 @@ void TMainForm::FormKeyDown(int key) {
   }
 }
 
-void TMainForm::mouseMoveEvent(QMouseEvent* event) {
-  if (manualMove_) {
-    move(windowOrigin_ + (event->globalPosition().toPoint() - moveOrigin_));
-    return;
-  }
-  const QPoint p = event->position().toPoint();
-  FormMouseMove(p.x(), p.y());
-}
-
-void TMainForm::mousePressEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
-  FormMouseDown(event->button(), event->modifiers(), p.x(), p.y());
-}
-
-void TMainForm::mouseReleaseEvent(QMouseEvent* event) {
-  if (manualMove_) {
-    manualMove_ = false;
-    return;
-  }
-  const QPoint p = event->position().toPoint();
-  FormMouseUp(p.x(), p.y());
-}
-
 void TMainForm::mouseDoubleClickEvent(QMouseEvent* event) {
   // The second press of a double click presses an element again (a button runs twice, a switch
   // flips twice). Only the left button's double click on the background is the window's double
   // click; the others are a second press only.
   const QPoint p = event->position().toPoint();
   if (event->button() == Qt::LeftButton && !states_.OnAnyElement(p.x(), p.y())) FormDblClick();
-  FormMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+  TSkinWindow::mousePressEvent(event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   event->accept();
   RequestQuit();
-}
-
-void TMainForm::keyPressEvent(QKeyEvent* event) {
-  // F1, F9 and Esc reach FormKeyDown through the key preview; Tab, the arrows, Enter and Space on
-  // the window itself are the focus frame's.
-  if (!keyboard_->KeyPress(*event)) QWidget::keyPressEvent(event);
-}
-
-void TMainForm::keyReleaseEvent(QKeyEvent* event) {
-  if (!keyboard_->KeyRelease(*event)) QWidget::keyReleaseEvent(event);
-}
-
-bool TMainForm::focusNextPrevChild(bool next) {
-  // Tab on the window itself moves the focus frame over the elements (keyPressEvent); the child
-  // windows keep Qt's focus chain among themselves until it would go round.
-  QWidget* focused = focusWidget();
-  if (!focused || focused == this) return false;
-  return keyboard_->TabFromChild(next) || QWidget::focusNextPrevChild(next);
-}
-
-bool TMainForm::event(QEvent* event) {
-  if (event->type() == QEvent::WindowDeactivate) keyboard_->KeyboardLost();
-  if (event->type() == QEvent::ToolTip) {
-    auto* help = static_cast<QHelpEvent*>(event);
-    QRect area;
-    const QString hint =
-        showHints_ ? pictures_.HintAt(screens_.CurrentScreen, help->pos(), &area) : QString();
-    if (hint.isEmpty()) {
-      qCDebug(lcTrace) << "hint none";
-      QToolTip::hideText();
-      event->ignore();
-    } else {
-      qCDebug(lcTrace).noquote() << QStringLiteral("hint \"%1\"").arg(hint);
-      QToolTip::showText(help->globalPos(), hint, this, area);
-    }
-    return true;
-  }
-  return QWidget::event(event);
 }
 
 }  // namespace discmenu

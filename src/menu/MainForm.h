@@ -4,29 +4,28 @@
 // the element components through one seam (TComponentSet).
 #pragma once
 
-#include "core/menu/CommandDispatcher.h"
-#include "core/menu/ElementStates.h"
-#include "core/menu/MenuScreens.h"
-#include "core/menu/ScreenNavigator.h"
-#include "core/startup/Startup.h"
-#include "menu/ScreenComponent.h"
-#include "media/TSound.h"
-#include "menu/BackgroundMusic.h"
-#include "menu/KeyboardFocus.h"
-#include "menu/ScreenPictures.h"
-#include "menu/StandardWindow.h"
-
 #include <QEventLoop>
 #include <QPixmap>
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
-
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/menu/CommandDispatcher.h"
+#include "core/menu/ElementStates.h"
+#include "core/menu/MenuScreens.h"
+#include "core/menu/ScreenNavigator.h"
+#include "core/startup/Startup.h"
+#include "media/TSound.h"
+#include "menu/BackgroundMusic.h"
+#include "menu/ScreenComponent.h"
+#include "menu/ScreenPictures.h"
+#include "menu/StandardWindow.h"
+#include "skin/SkinWindow.h"
 
 class QExposeEvent;
 
@@ -62,7 +61,8 @@ struct TComponentContext {
 };
 
 // Makes the component of one kind, or nothing when its elements are absent.
-using TComponentFactory = std::function<std::unique_ptr<TScreenComponent>(const TComponentContext&)>;
+using TComponentFactory =
+    std::function<std::unique_ptr<TScreenComponent>(const TComponentContext&)>;
 using TComponentFactories =
     std::array<TComponentFactory, static_cast<std::size_t>(ComponentKind::Count)>;
 
@@ -72,8 +72,7 @@ TComponentFactories DefaultComponentFactories();
 // components that apply its changes (all but the hints, which the window applies itself).
 std::unique_ptr<TFormOptions> MakeOptionsDialog(TMainForm& window);
 
-class TMainForm : public QWidget,
-                  private TElementSink,
+class TMainForm : public TSkinWindow,
                   private TCommandTarget,
                   private TScreenHost,
                   private TSoundHost {
@@ -106,11 +105,8 @@ class TMainForm : public QWidget,
   // The standard window the menu turns into (its tool bar, status bar and history menus).
   TStandardWindow& StandardWindow() { return *standard_; }
 
-  // Pointer and keys, in window coordinates. Child windows report their pointer moves as a move
-  // to (-1, -1).
-  void FormMouseMove(int x, int y);
-  void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-  void FormMouseUp(int x, int y);
+  // Pointer and keys, in window coordinates (the pointer's moves, presses and releases are the
+  // skinned window's).
   void FormDblClick();
   // key: a Windows virtual-key code (KeyCodes.h).
   void FormKeyDown(int key);
@@ -123,16 +119,12 @@ class TMainForm : public QWidget,
   void FormPaint();
 
   // For tests and components.
-  TMenuScreens& Screens() { return screens_; }
-  const TElementStates& States() const { return states_; }
   TScreenNavigator& Navigator() { return navigator_; }
   TCommandDispatcher& Dispatcher() { return dispatcher_; }
   TComponentSet& Components() { return components_; }
   TSettings& Settings() { return menu_->Settings.Settings; }
   const TStartedMenu& Menu() const { return *menu_; }
   const TScreenPictures& Pictures() const { return pictures_; }
-  // Null only while the window is being taken down.
-  TKeyboardFocus* KeyboardFocus() { return keyboard_.get(); }
 
  signals:
   // A left double click on the bare background (not on any element): the standard window opens
@@ -146,14 +138,7 @@ class TMainForm : public QWidget,
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  bool focusNextPrevChild(bool next) override;
-  bool event(QEvent* event) override;
   // The window manager's close ends the menu as its exit button does: the shut-down runs.
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -161,9 +146,15 @@ class TMainForm : public QWidget,
   void RepaintExposed(const QExposeEvent& event);
 
  private:
+  // The skinned window: ScreenBitmap under the elements, their pictures, hints, and no pointer
+  // while the opening transition waits.
+  bool PaintBackground(QPainter& painter, const QRect& area) override;
+  const QPixmap* ElementImage(ElementKind kind, int screen, std::size_t index,
+                              ElementPicture picture) const override;
+  QString HintAt(QPoint point, QRect* area) const override;
+  bool PointerBlocked() const override { return TransitionPending; }
+  bool MayDrag() const override;
   // Element sink.
-  void DrawElement(ElementKind kind, std::size_t index, ElementPicture picture,
-                   const TElementRect& rect) override;
   void RunElementCommand(const std::string& command, const std::string& sound, ElementKind kind,
                          std::size_t index) override;
   // Command target.
@@ -194,7 +185,6 @@ class TMainForm : public QWidget,
   void SizeToFirstScreen();
   void CreateComponents(const TComponentFactories& factories);
   void AddProgramFonts();
-  void ApplyOutline();
   void CentreOnScreen();
   void WaitForFirstPaint();
   // The last part of the show step: the music player or the background music.
@@ -205,17 +195,13 @@ class TMainForm : public QWidget,
   void StartSoundSoon();
 
   std::unique_ptr<TStartedMenu> menu_;
-  TMenuScreens screens_;
-  TElementStates states_;
   TCommandDispatcher dispatcher_;
   TScreenNavigator navigator_;
   TScreenPictures pictures_;
   std::unique_ptr<TBackgroundMusic> music_;
-  // Tab, the arrows, Enter and Space over the elements; made once the window's size is known.
-  std::unique_ptr<TKeyboardFocus> keyboard_;
   TStartClip* startClip_ = nullptr;  // a child window, when the menu opens with its clip
   std::unique_ptr<TCoolDialog> dialog_;
-  std::unique_ptr<TAboutBox> about_;  // made by the first "about" command
+  std::unique_ptr<TAboutBox> about_;       // made by the first "about" command
   std::unique_ptr<TFormOptions> options_;  // made by the first "options" command or F9
   std::unique_ptr<TKeyPreview> keyPreview_;
   std::unique_ptr<TStandardWindow> standard_;
@@ -226,12 +212,6 @@ class TMainForm : public QWidget,
   bool helpRequested_ = false;  // F1 or "help" in this run
   std::vector<int> loadedFonts_;
 
-  // Pictures drawn "directly" by the pointer rules show until the next repaint of their place.
-  struct DirectDraw {
-    QRect rect;
-    QPixmap image;
-  };
-  std::vector<DirectDraw> directDraws_;
   QRegion lastPaintedRegion_;
   bool firstPaintSeen_ = false;
   QEventLoop* firstPaintLoop_ = nullptr;
@@ -241,11 +221,6 @@ class TMainForm : public QWidget,
   bool firstScreenShown_ = false;
   // The start-up benchmark ends the run at the first paint: nothing that follows it starts.
   bool endingAfterFirstPaint_ = false;
-
-  // Moving the window by hand where the system cannot (no window manager).
-  bool manualMove_ = false;
-  QPoint moveOrigin_;
-  QPoint windowOrigin_;
 };
 
 }  // namespace discmenu

@@ -1,11 +1,10 @@
 #include "menu/ScreenPictures.h"
 
+#include <QPainter>
+#include <algorithm>
+
 #include "core/description/ElementEdge.h"
 #include "core/platform/TextCodec.h"
-
-#include <QPainter>
-
-#include <algorithm>
 
 namespace discmenu {
 
@@ -19,16 +18,6 @@ constexpr std::array<ElementKind, 3> kKinds = {ElementKind::Button, ElementKind:
                                                ElementKind::GroupSwitch};
 
 }  // namespace
-
-QRect ToQRect(const TElementRect& rect) {
-  // An element whose first picture did not load keeps right and bottom at 0: its area is empty
-  // (a negative size would make a rectangle reaching back to the window's corner).
-  // The sizes are taken in 64 bits: an element far out may start below -2147483647 and end at 0.
-  const auto side = [](int from, int to) {
-    return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, 0, INT32_MAX));
-  };
-  return QRect(rect.left, rect.top, side(rect.left, rect.right), side(rect.top, rect.bottom));
-}
 
 QPixmap LoadDescriptionPicture(const TBasePaths& paths, const std::string& name) {
   QPixmap picture;

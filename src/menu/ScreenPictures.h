@@ -3,15 +3,15 @@
 // records, where the element states find them.
 #pragma once
 
-#include "core/menu/MenuScreens.h"
-#include "core/platform/Paths.h"
-
 #include <QPixmap>
 #include <QRect>
 #include <QString>
-
 #include <array>
 #include <vector>
+
+#include "core/menu/MenuScreens.h"
+#include "core/platform/Paths.h"
+#include "skin/SkinGeometry.h"
 
 namespace discmenu {
 
@@ -73,7 +73,5 @@ class TScreenPictures {
   static auto* Find(Pictures& pictures, ElementKind kind, int screen, std::size_t index);
   static std::size_t PictureCount(ElementKind kind) { return kind == ElementKind::Button ? 3 : 4; }
 };
-
-QRect ToQRect(const TElementRect& rect);
 
 }  // namespace discmenu

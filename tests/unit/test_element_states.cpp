@@ -126,6 +126,7 @@ struct Case {
   std::vector<Step> steps;
   std::vector<std::string> records;  // "(background)": a press no element took
   std::vector<std::string> looks;    // RepaintLooks of the screen afterwards
+  bool actAtPress = false;           // buttons act at the press (a message or about box's)
 };
 
 // What screen 0 looks like untouched: the switches that are on.
@@ -146,6 +147,7 @@ TEST_P(ElementStatesTable, DrawsAndRunsInOrder) {
   RecordingSink sink(screens);
   sink.screenChanges = {{"tofirst", 0}};
   TElementStates states(screens, sink);
+  if (c.actAtPress) states.SetButtonAction(TElementStates::ButtonAction::AtPress);
   for (const Step& step : c.steps) {
     switch (step.op) {
       case Step::Move:
@@ -325,7 +327,23 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              {Move(45, 45), Down(45, 45), Up(45, 45)},
              {"B0 fn2", "B1 fn2", "B0 fn3", "B0 fn2", "run tofirst  B0", "S0 fn2"},
-             {"B0 fn2", "B1 fn2"}}),
+             {"B0 fn2", "B1 fn2"}},
+        // Buttons that act at the press: the command runs on the press, with no pressed look,
+        // the highlight stays, and the release runs nothing; of overlapping buttons only the
+        // first acts, and a press again acts again.
+        Case{"AtPressRunsOnThePress",
+             0,
+             {Move(30, 20), Down(30, 20), Up(30, 20), Down(30, 20)},
+             {"B0 fn2", "run b0 b0.wav B0", "run b0 b0.wav B0"},
+             With({"B0 fn2"}, kOnSwitches),
+             true},
+        Case{"AtPressOverlapRunsTheFirstOnly",
+             1,
+             {Move(45, 45), Down(45, 45), Up(45, 45)},
+             {"B0 fn2", "B1 fn2", "S0 fn2", "run ob0  B0", "S0 fn2"},
+             {"B0 fn2", "B1 fn2", "S0 fn2"},
+             true},
+        Case{"AtPressBackground", 0, {Down(5, 5), Up(5, 5)}, {"(background)"}, kOnSwitches, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ElementStates, MarksSurviveAScreenChangeAndClearForTheSender) {
@@ -374,6 +392,17 @@ TEST(ElementStates, MarksSurviveAScreenChangeAndClearForTheSender) {
       (std::vector<TElementLook>{{ElementKind::SingleSwitch, 1, ElementPicture::OnNotHighlighted},
                                  {ElementKind::GroupSwitch, 0, ElementPicture::OnNotHighlighted},
                                  {ElementKind::GroupSwitch, 2, ElementPicture::OnNotHighlighted}}));
+}
+
+TEST(ElementStates, AKeyOnAButtonThatActsAtThePressRunsItAtOnceAndHoldsNothing) {
+  TMenuScreens screens = Screens();
+  RecordingSink sink(screens);
+  TElementStates states(screens, sink);
+  states.SetButtonAction(TElementStates::ButtonAction::AtPress);
+  EXPECT_FALSE(states.KeyDown(ShiftState::Up, ElementKind::Button, 1));
+  EXPECT_FALSE(states.Pressed(0, 1));
+  states.KeyUp(1);
+  EXPECT_EQ(sink.records, (std::vector<std::string>{"run b1 no B1"}));
 }
 
 TEST(ElementStates, OnAnyElementUsesTheStrictHitTest) {

@@ -4,6 +4,8 @@
 // repainting only the columns they reveal.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -265,6 +267,78 @@ TEST_F(AboutBoxTest, ButtonsAndKeysCloseTheBoxAndAnotherShowBringsItBack) {
     c.act(box);
     EXPECT_FALSE(box.isVisible());
   }
+}
+
+// The offscreen platform has no window manager to move windows: the box follows the pointer
+// itself from a press on its bare picture, and stays where it was let go.
+TEST_F(AboutBoxTest, TheBackgroundDragsTheBoxWithoutAWindowManager) {
+  WriteDisc();
+  TAboutBox box(paths_, settings_);
+  ShowAndWait(box);
+  const QPoint before = box.pos();
+  QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(100, 10));
+  QTest::mouseMove(&box, QPoint(130, 30));
+  EXPECT_EQ(box.pos(), before + QPoint(30, 20));
+  QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(130, 30));
+  QTest::mouseMove(&box, QPoint(100, 10));
+  EXPECT_EQ(box.pos(), before + QPoint(30, 20));
+  EXPECT_TRUE(box.isVisible());
+  box.hide();
+}
+
+// Reading order: the link at the top right, then the web link and the button beside it, then
+// the mail link. After the first Tab, Enter clicks the framed entry: a link opens and leaves the
+// box open, the button closes it.
+TEST_F(AboutBoxTest, TheKeyboardFramesTheEntriesAndClicksTheFramedOne) {
+  WriteDisc();
+  TAboutBox box(paths_, settings_);
+  ShowAndWait(box);
+  const QString output = root_ + "/web.txt";
+  RecordOpenerInto(output);
+  QTest::keyClick(&box, Qt::Key_Tab);
+  QTest::keyClick(&box, Qt::Key_Tab);
+  const RBtn& web = box.Entries()[1];
+  EXPECT_EQ(box.grab().toImage().pixelColor(web.vx, web.vy), QColor(Qt::black));
+  QTest::keyClick(&box, Qt::Key_Return);
+  const std::optional<QString> recorded = setup_support::WaitForFile(output);
+  ASSERT_TRUE(recorded.has_value()) << "the framed link did not open";
+  EXPECT_TRUE(recorded->endsWith(QStringLiteral("\nhttp://www.example.org\n")));
+  EXPECT_TRUE(box.isVisible());
+
+  QTest::keyClick(&box, Qt::Key_Tab);
+  QTest::keyClick(&box, Qt::Key_Space);
+  EXPECT_FALSE(box.isVisible());
+  // Shown again, the frame waits for the first Tab: Enter closes the box.
+  ShowAndWait(box);
+  EXPECT_EQ(box.grab().toImage().pixelColor(web.vx, web.vy), kBack);
+  QTest::keyClick(&box, Qt::Key_Return);
+  EXPECT_FALSE(box.isVisible());
+}
+
+TEST_F(AboutBoxTest, AssistiveTechnologySeesTheButtonAndLinksByName) {
+  WriteDisc();
+  TAboutBox box(paths_, settings_);
+  ShowAndWait(box);
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&box);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->childCount(), 4);
+  const struct {
+    QAccessible::Role role;
+    QString name;
+  } expected[] = {{QAccessible::Link, QStringLiteral("d\\p.htm")},
+                  {QAccessible::Link, QStringLiteral("www.example.org")},
+                  {QAccessible::Button, QStringLiteral("Close")},
+                  {QAccessible::Link, QStringLiteral("me@example.org")}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    QAccessibleInterface* entry = window->child(i);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->role(), expected[i].role);
+    EXPECT_EQ(entry->text(QAccessible::Name), expected[i].name);
+  }
+  // The button's press action closes the box.
+  window->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_FALSE(box.isVisible());
 }
 
 TEST_F(AboutBoxTest, MissingDescriptionGivesAnEmptyBoxThatOpensWithoutTheEffect) {

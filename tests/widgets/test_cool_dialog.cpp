@@ -3,6 +3,8 @@
 // nothing is shown.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -323,6 +325,89 @@ TEST_F(CoolDialogTest, HoverShowsTheHoverPictureUntilThePointerLeaves) {
     EXPECT_EQ(d.grab().toImage().pixelColor(yes), kYes);
     QTest::keyClick(&d, Qt::Key_Escape);
   });
+}
+
+// The offscreen platform has no window manager to move windows: the dialog follows the pointer
+// itself, and a press on a button gives its result rather than a drag.
+TEST_F(CoolDialogTest, TheBackgroundDragsTheDialogWithoutAWindowManager) {
+  WriteDisc();
+  TCoolDialog dialog(paths_, settings_);
+  QPoint before, during, after;
+  const int result = ShowAndAct(dialog, QStringLiteral("Drag"), [&](TCoolDialog& d) {
+    before = d.pos();
+    QTest::mousePress(&d, Qt::LeftButton, {}, QPoint(5, 95));
+    QTest::mouseMove(&d, QPoint(35, 115));
+    during = d.pos();
+    QTest::mouseRelease(&d, Qt::LeftButton, {}, QPoint(35, 115));
+    // Released, the pointer moves without the window.
+    QTest::mouseMove(&d, QPoint(60, 90));
+    after = d.pos();
+    QTest::mouseClick(&d, Qt::LeftButton, {}, Centre(d.CurrentButtonRects()[1]));
+  });
+  EXPECT_EQ(during, before + QPoint(30, 20));
+  EXPECT_EQ(after, during);
+  EXPECT_EQ(result, 7);
+}
+
+// After the first Tab the keyboard frames the buttons in reading order, and Enter or Space gives
+// the framed button's result, not "yes".
+TEST_F(CoolDialogTest, TheKeyboardFramesAButtonAndGivesItsResult) {
+  WriteDisc();
+  TCoolDialog dialog(paths_, settings_);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Tab, Tab, Enter", {{Qt::Key_Tab, {}}, {Qt::Key_Tab, {}}, {Qt::Key_Return, {}}}, 7},
+      {"Shift+Tab, Enter", {{Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Return, {}}}, 2},
+      {"Tab, Right, Space", {{Qt::Key_Tab, {}}, {Qt::Key_Right, {}}, {Qt::Key_Space, {}}}, 7},
+      {"Tab, Esc", {{Qt::Key_Tab, {}}, {Qt::Key_Escape, {}}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QColor framed;
+    const int result = ShowAndAct(dialog, QStringLiteral("Keys"), [&](TCoolDialog& d) {
+      for (const auto& [key, modifiers] : c.keys) {
+        if (key == Qt::Key_Tab && !framed.isValid()) {
+          QTest::keyClick(&d, key, modifiers);
+          // The first Tab draws the frame's dark outer ring over the first button's corner.
+          const TDialogRect yes =
+              d.CurrentButtonRects()[modifiers.testFlag(Qt::ShiftModifier) ? 2 : 0];
+          framed = d.grab().toImage().pixelColor(yes.left, yes.top);
+          continue;
+        }
+        QTest::keyClick(&d, key, modifiers);
+      }
+    });
+    EXPECT_EQ(framed, QColor(Qt::black));
+    EXPECT_EQ(result, c.expected);
+  }
+}
+
+TEST_F(CoolDialogTest, AssistiveTechnologySeesTheButtonsNamedByTheirHints) {
+  WriteDisc();
+  TCoolDialog dialog(paths_, settings_);
+  const int result = ShowAndAct(dialog, QStringLiteral("Named"), [](TCoolDialog& d) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&d);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->childCount(), 3);
+    const char* const names[] = {"Yes", "No", "-"};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      QAccessibleInterface* button = window->child(i);
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->role(), QAccessible::Button);
+      EXPECT_EQ(button->text(QAccessible::Name), QString::fromLatin1(names[i]));
+      const TDialogRect r = d.CurrentButtonRects()[static_cast<std::size_t>(i)];
+      EXPECT_EQ(button->rect(), QRect(d.mapToGlobal(QPoint(r.left, r.top)),
+                                      QSize(r.right - r.left, r.bottom - r.top)));
+    }
+    // Its press action is a click on the button.
+    window->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  });
+  EXPECT_EQ(result, 7);
 }
 
 TEST_F(CoolDialogTest, IsCentredOverTheMainWindow) {

@@ -5,12 +5,14 @@ namespace discmenu {
 void TElementStates::Reset() {
   // Every element of every screen gets its marks now: the arrays never change afterwards, so
   // references into them stay valid while commands run.
-  for (ElementKind kind : {ElementKind::Button, ElementKind::SingleSwitch, ElementKind::GroupSwitch}) {
+  for (ElementKind kind :
+       {ElementKind::Button, ElementKind::SingleSwitch, ElementKind::GroupSwitch}) {
     auto& byScreen = marks_[static_cast<int>(kind)];
     byScreen.assign(screens_.ScreenCount(), {});
-    const std::size_t arrays = kind == ElementKind::Button         ? screens_.ButtonsByScreen.size()
-                               : kind == ElementKind::SingleSwitch ? screens_.SingleSwitchesByScreen.size()
-                                                                   : screens_.GroupSwitchesByScreen.size();
+    const std::size_t arrays = kind == ElementKind::Button ? screens_.ButtonsByScreen.size()
+                               : kind == ElementKind::SingleSwitch
+                                   ? screens_.SingleSwitchesByScreen.size()
+                                   : screens_.GroupSwitchesByScreen.size();
     if (byScreen.size() < arrays) byScreen.resize(arrays);
     for (std::size_t s = 0; s < byScreen.size(); ++s)
       byScreen[s].assign(screens_.Count(kind, static_cast<int>(s)), {});
@@ -97,6 +99,10 @@ bool TElementStates::MouseDown(ShiftState shift, int x, int y) {
   const auto& buttons = screens_.Buttons(screen);
   auto& buttonMarks = MarksOf(ElementKind::Button, screen);
   for (std::size_t i = 0; i < buttons.size(); ++i) {
+    if (buttonAction_ == ButtonAction::AtPress && TMenuScreens::Hit(buttons[i], x, y)) {
+      RunButton(i);
+      return true;
+    }
     if (TMenuScreens::Hit(buttons[i], x, y) && !buttonMarks[i].pressed) {
       Draw(ElementKind::Button, i, ElementPicture::Pressed);
       buttonMarks[i].pressed = true;
@@ -162,6 +168,10 @@ bool TElementStates::KeyDown(ShiftState shift, ElementKind kind, std::size_t ind
   const bool highlighted = Highlighted(kind, screen, index);
   switch (kind) {
     case ElementKind::Button: {
+      if (buttonAction_ == ButtonAction::AtPress) {
+        RunButton(index);
+        return false;
+      }
       Marks& m = MarksOf(ElementKind::Button, screen)[index];
       if (m.pressed) return false;
       Draw(ElementKind::Button, index, ElementPicture::Pressed);
@@ -204,11 +214,21 @@ void TElementStates::CancelKeyPress(int screen, std::size_t button) {
          m.highlighted ? ElementPicture::Highlighted : ElementPicture::Normal);
 }
 
+void TElementStates::RunButton(std::size_t index) {
+  // The marks stay: whoever the command closes clears them, and a link that leaves its box open
+  // keeps its highlight while the pointer is over it.
+  const RBtn& b = screens_.Buttons(screens_.CurrentScreen)[index];
+  const std::string command = b.go;
+  const std::string sound = b.wav;
+  sink_.RunElementCommand(command, sound, ElementKind::Button, index);
+}
+
 void TElementStates::MouseUp(int x, int y) {
   // Buttons of the screen that was current when the release came: the loop goes on with them
-  // even when a command changed the screen.
+  // even when a command changed the screen. Buttons that acted at the press have nothing left.
   const int screen = screens_.CurrentScreen;
-  const std::size_t count = screens_.Buttons(screen).size();
+  const std::size_t count =
+      buttonAction_ == ButtonAction::AtPress ? 0 : screens_.Buttons(screen).size();
   for (std::size_t i = 0; i < count; ++i) {
     const RBtn& b = screens_.Buttons(screen)[i];
     if (!TMenuScreens::Hit(b, x, y)) continue;
@@ -242,7 +262,8 @@ void TElementStates::MouseUp(int x, int y) {
 
 bool TElementStates::OnAnyElement(int x, int y) const {
   const int screen = screens_.CurrentScreen;
-  for (ElementKind kind : {ElementKind::Button, ElementKind::SingleSwitch, ElementKind::GroupSwitch}) {
+  for (ElementKind kind :
+       {ElementKind::Button, ElementKind::SingleSwitch, ElementKind::GroupSwitch}) {
     const std::size_t n = screens_.Count(kind, screen);
     for (std::size_t i = 0; i < n; ++i)
       if (TMenuScreens::Hit(*screens_.Element(kind, screen, i), x, y)) return true;

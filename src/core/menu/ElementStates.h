@@ -9,11 +9,11 @@
 // numbered 0..3 for fn1..fn4.
 #pragma once
 
-#include "core/menu/MenuScreens.h"
-
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "core/menu/MenuScreens.h"
 
 namespace discmenu {
 
@@ -59,6 +59,12 @@ class TElementStates {
   // changes.
   void Reset();
 
+  // How buttons answer: a menu's run their command when released over them; a message box's or
+  // an about box's act at once on the press (pointer or key), without a pressed look, and a
+  // release over them does nothing.
+  enum class ButtonAction { AtRelease, AtPress };
+  void SetButtonAction(ButtonAction action) { buttonAction_ = action; }
+
   // Pointer input on the current screen, in window coordinates. Child windows report their
   // pointer moves as a move to (-1, -1), which lies outside every element.
   void MouseMove(int x, int y);
@@ -72,7 +78,8 @@ class TElementStates {
   // one), without a pointer position. A switch acts at the key's press as at the pointer's, and
   // keeps the highlight the pointer gave it; a button is marked pressed and shows fn3 until
   // KeyUp, which runs its command unless the pointer cancelled the press meanwhile (it left the
-  // button). KeyDown is true when it left a button held.
+  // button). KeyDown is true when it left a button held (never for buttons that act at the
+  // press: theirs runs at once).
   bool KeyDown(ShiftState shift, ElementKind kind, std::size_t index);
   void KeyUp(std::size_t button);
   // A held button goes back to its look without running anything (the focus moved on, the window
@@ -100,6 +107,8 @@ class TElementStates {
   std::vector<Marks>& MarksOf(ElementKind kind, int screen);
   const Marks* MarksOf(ElementKind kind, int screen, std::size_t index) const;
   void Draw(ElementKind kind, std::size_t index, ElementPicture picture);
+  // Runs a button of the current screen that acts at the press.
+  void RunButton(std::size_t index);
   // A press on a switch of the current screen; `highlighted` is whether it is drawn under the
   // pointer.
   void PressSingle(std::size_t index, bool silent, bool highlighted);
@@ -108,6 +117,7 @@ class TElementStates {
 
   TMenuScreens& screens_;
   TElementSink& sink_;
+  ButtonAction buttonAction_ = ButtonAction::AtRelease;
   // [kind][screen][index]
   std::vector<std::vector<Marks>> marks_[3];
   std::vector<Marks> none_;

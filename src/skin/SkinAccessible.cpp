@@ -1,41 +1,40 @@
-#include "menu/MenuAccessible.h"
-
-#include "core/platform/TextCodec.h"
-#include "menu/KeyboardFocus.h"
-#include "menu/MainForm.h"
-#include "menu/ScreenPictures.h"
+#include "skin/SkinAccessible.h"
 
 #include <QAccessibleActionInterface>
 #include <QWindow>
+
+#include "skin/KeyboardFocus.h"
+#include "skin/SkinGeometry.h"
+#include "skin/SkinWindow.h"
 
 namespace discmenu {
 
 namespace {
 
 // The window while it is whole. Once its destruction has reached QWidget's part (which may still
-// report to assistive technology) it is no TMainForm any more, and once its keyboard focus is
+// report to assistive technology) it is no TSkinWindow any more, and once its keyboard focus is
 // gone its screens are going: there is nothing left to describe.
-TMainForm* WholeForm(QObject* object) {
-  auto* form = qobject_cast<TMainForm*>(object);
+TSkinWindow* WholeForm(QObject* object) {
+  auto* form = qobject_cast<TSkinWindow*>(object);
   return form && form->KeyboardFocus() ? form : nullptr;
 }
 
 // One button or switch of a screen. It is valid while its screen is the current one.
 class TElementAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
-  TElementAccessible(TMainForm* form, int screen, TFocusTarget target)
+  TElementAccessible(TSkinWindow* form, int screen, TFocusTarget target)
       : window_(form), screen_(screen), target_(target) {}
 
   bool isValid() const override { return Form() != nullptr; }
   // No object of its own: the element is a record of the window, not a widget.
   QObject* object() const override { return nullptr; }
   QWindow* window() const override {
-    TMainForm* form = Form();
+    TSkinWindow* form = Form();
     return form ? form->windowHandle() : nullptr;
   }
 
   QAccessibleInterface* parent() const override {
-    TMainForm* form = Form();
+    TSkinWindow* form = Form();
     return form ? QAccessible::queryAccessibleInterface(form) : nullptr;
   }
   QAccessibleInterface* child(int) const override { return nullptr; }
@@ -44,15 +43,14 @@ class TElementAccessible : public QAccessibleInterface, public QAccessibleAction
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
   QString text(QAccessible::Text t) const override {
-    TMainForm* form = Form();
+    TSkinWindow* form = Form();
     if (t != QAccessible::Name || !form) return {};
-    const RClickable* element = form->Screens().Element(target_.kind, screen_, target_.index);
-    return element ? QStringFromCp1251(element->hint) : QString();
+    return form->ElementName(target_);
   }
   void setText(QAccessible::Text, const QString&) override {}
 
   QRect rect() const override {
-    TMainForm* form = Form();
+    TSkinWindow* form = Form();
     if (!form) return {};
     const QRect local = ToQRect(form->Screens().Rect(target_.kind, screen_, target_.index));
     return QRect(form->mapToGlobal(local.topLeft()), local.size());
@@ -60,8 +58,10 @@ class TElementAccessible : public QAccessibleInterface, public QAccessibleAction
 
   QAccessible::Role role() const override {
     switch (target_.kind) {
-      case ElementKind::Button:
-        return QAccessible::Button;
+      case ElementKind::Button: {
+        TSkinWindow* form = Form();
+        return form && form->ElementIsLink(target_) ? QAccessible::Link : QAccessible::Button;
+      }
       case ElementKind::SingleSwitch:
         return QAccessible::CheckBox;
       case ElementKind::GroupSwitch:
@@ -72,7 +72,7 @@ class TElementAccessible : public QAccessibleInterface, public QAccessibleAction
 
   QAccessible::State state() const override {
     QAccessible::State state;
-    TMainForm* form = Form();
+    TSkinWindow* form = Form();
     if (!form) {
       state.invalid = true;
       return state;
@@ -102,7 +102,7 @@ class TElementAccessible : public QAccessibleInterface, public QAccessibleAction
     return names;
   }
   void doAction(const QString& name) override {
-    TMainForm* form = Form();
+    TSkinWindow* form = Form();
     if (!form) return;
     if (name == setFocusAction()) {
       form->KeyboardFocus()->SetFocus(target_);
@@ -114,8 +114,8 @@ class TElementAccessible : public QAccessibleInterface, public QAccessibleAction
 
  private:
   // The window, while it is whole and shows the element's screen.
-  TMainForm* Form() const {
-    TMainForm* form = WholeForm(window_.data());
+  TSkinWindow* Form() const {
+    TSkinWindow* form = WholeForm(window_.data());
     if (!form || form->Screens().CurrentScreen != screen_ ||
         target_.index >= form->Screens().Count(target_.kind, screen_))
       return nullptr;
@@ -127,20 +127,21 @@ class TElementAccessible : public QAccessibleInterface, public QAccessibleAction
   TFocusTarget target_;
 };
 
-QAccessibleInterface* MenuFactory(const QString& className, QObject* object) {
-  // Matched by name: while the window is being built its class is still QWidget's, and it gets
-  // Qt's own interface until the window is complete.
-  if (className == QLatin1String(TMainForm::staticMetaObject.className()) && object &&
+QAccessibleInterface* SkinFactory(const QString& className, QObject* object) {
+  // Matched by name (Qt asks for every class of the object, the most derived first): while the
+  // window is being built its class is still QWidget's, and it gets Qt's own interface until the
+  // window's skinned part is complete.
+  if (className == QLatin1String(TSkinWindow::staticMetaObject.className()) && object &&
       object->isWidgetType())
-    return new TMenuAccessible(static_cast<TMainForm*>(object));
+    return new TSkinAccessible(static_cast<TSkinWindow*>(object));
   return nullptr;
 }
 
 }  // namespace
 
-void InstallMenuAccessibility() {
+void InstallSkinAccessibility() {
   static const bool installed = [] {
-    QAccessible::installFactory(MenuFactory);
+    QAccessible::installFactory(SkinFactory);
     return true;
   }();
   (void)installed;
@@ -148,7 +149,7 @@ void InstallMenuAccessibility() {
 
 void AnnounceElementFocus(QWidget& window, const TFocusTarget& target) {
   if (!QAccessible::isActive()) return;
-  auto* menu = dynamic_cast<TMenuAccessible*>(QAccessible::queryAccessibleInterface(&window));
+  auto* menu = dynamic_cast<TSkinAccessible*>(QAccessible::queryAccessibleInterface(&window));
   if (!menu) return;
   if (QAccessibleInterface* element = menu->Element(target)) {
     QAccessibleEvent event(element, QAccessible::Focus);
@@ -156,21 +157,23 @@ void AnnounceElementFocus(QWidget& window, const TFocusTarget& target) {
   }
 }
 
-TMenuAccessible::TMenuAccessible(TMainForm* form) : QAccessibleWidget(form, QAccessible::Window) {}
+TSkinAccessible::TSkinAccessible(TSkinWindow* form)
+    : QAccessibleWidget(
+          form, form->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window) {}
 
-TMenuAccessible::~TMenuAccessible() {
+TSkinAccessible::~TSkinAccessible() {
   for (const auto& [key, id] : elements_) QAccessible::deleteAccessibleInterface(id);
 }
 
-TMainForm* TMenuAccessible::Form() const { return WholeForm(object()); }
+TSkinWindow* TSkinAccessible::Form() const { return WholeForm(object()); }
 
-std::vector<TFocusBox> TMenuAccessible::Order() const {
-  TMainForm* form = Form();
+std::vector<TFocusBox> TSkinAccessible::Order() const {
+  TSkinWindow* form = Form();
   return form ? form->KeyboardFocus()->Order() : std::vector<TFocusBox>{};
 }
 
-QAccessibleInterface* TMenuAccessible::Element(const TFocusTarget& target) const {
-  TMainForm* form = Form();
+QAccessibleInterface* TSkinAccessible::Element(const TFocusTarget& target) const {
+  TSkinWindow* form = Form();
   if (!form) return nullptr;
   const int screen = form->Screens().CurrentScreen;
   if (target.index >= form->Screens().Count(target.kind, screen)) return nullptr;
@@ -182,11 +185,11 @@ QAccessibleInterface* TMenuAccessible::Element(const TFocusTarget& target) const
   return element;
 }
 
-int TMenuAccessible::childCount() const {
+int TSkinAccessible::childCount() const {
   return static_cast<int>(Order().size()) + QAccessibleWidget::childCount();
 }
 
-QAccessibleInterface* TMenuAccessible::child(int index) const {
+QAccessibleInterface* TSkinAccessible::child(int index) const {
   if (index < 0) return nullptr;
   const std::vector<TFocusBox> order = Order();
   if (static_cast<std::size_t>(index) < order.size())
@@ -194,7 +197,7 @@ QAccessibleInterface* TMenuAccessible::child(int index) const {
   return QAccessibleWidget::child(index - static_cast<int>(order.size()));
 }
 
-int TMenuAccessible::indexOfChild(const QAccessibleInterface* child) const {
+int TSkinAccessible::indexOfChild(const QAccessibleInterface* child) const {
   if (!child) return -1;
   const std::vector<TFocusBox> order = Order();
   for (std::size_t i = 0; i < order.size(); ++i)
@@ -203,10 +206,10 @@ int TMenuAccessible::indexOfChild(const QAccessibleInterface* child) const {
   return widgetIndex < 0 ? -1 : widgetIndex + static_cast<int>(order.size());
 }
 
-QAccessibleInterface* TMenuAccessible::childAt(int x, int y) const {
+QAccessibleInterface* TSkinAccessible::childAt(int x, int y) const {
   // The child windows lie over the picture.
   if (QAccessibleInterface* widgetChild = QAccessibleWidget::childAt(x, y)) return widgetChild;
-  TMainForm* form = Form();
+  TSkinWindow* form = Form();
   if (!form) return nullptr;
   const QPoint local = form->mapFromGlobal(QPoint(x, y));
   for (const TFocusBox& box : Order())
@@ -214,8 +217,8 @@ QAccessibleInterface* TMenuAccessible::childAt(int x, int y) const {
   return nullptr;
 }
 
-QAccessibleInterface* TMenuAccessible::focusChild() const {
-  TMainForm* form = Form();
+QAccessibleInterface* TSkinAccessible::focusChild() const {
+  TSkinWindow* form = Form();
   const std::optional<TFocusTarget> focus = form ? form->KeyboardFocus()->Focus() : std::nullopt;
   if (focus) return Element(*focus);
   return QAccessibleWidget::focusChild();

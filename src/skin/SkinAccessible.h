@@ -1,35 +1,34 @@
-// The menu window as assistive technology sees it: the window's children are the current
-// screen's buttons and switches in reading order (then the child windows of the components, as
-// Qt describes them). A button is a push button, a single switch a check box and a grouped switch
-// a radio button, each named by its hint and offering the press action, which clicks it as the
-// keyboard does.
+// A skinned window as assistive technology sees it: the window's children are the current
+// screen's buttons and switches in reading order (then its child windows, as Qt describes them).
+// A button is a push button (or a link, where the window says so), a single switch a check box
+// and a grouped switch a radio button, each named as the window names it (by its hint) and
+// offering the press action, which clicks it as the keyboard does.
 #pragma once
-
-#include "core/menu/KeyNavigation.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
-
 #include <map>
 #include <tuple>
 #include <vector>
+
+#include "core/menu/KeyNavigation.h"
 
 class QWidget;
 
 namespace discmenu {
 
-class TMainForm;
+class TSkinWindow;
 
-// Makes the menu window's interface for Qt's accessibility; installed once per process.
-void InstallMenuAccessibility();
+// Makes the skinned windows' interface for Qt's accessibility; installed once per process.
+void InstallSkinAccessibility();
 // Tells assistive technology that the keyboard focus is on an element of the window (when any
 // is listening).
 void AnnounceElementFocus(QWidget& window, const TFocusTarget& target);
 
-class TMenuAccessible : public QAccessibleWidget {
+class TSkinAccessible : public QAccessibleWidget {
  public:
-  explicit TMenuAccessible(TMainForm* form);
-  ~TMenuAccessible() override;
+  explicit TSkinAccessible(TSkinWindow* form);
+  ~TSkinAccessible() override;
 
   int childCount() const override;
   QAccessibleInterface* child(int index) const override;
@@ -43,7 +42,7 @@ class TMenuAccessible : public QAccessibleWidget {
 
  private:
   // The window while it is whole (see the source), else null.
-  TMainForm* Form() const;
+  TSkinWindow* Form() const;
   // The current screen's elements in reading order; none while the window is not whole.
   std::vector<TFocusBox> Order() const;
 

@@ -1,12 +1,12 @@
-#include "menu/KeyboardFocus.h"
-
-#include "menu/MenuAccessible.h"
-#include "menu/ScreenPictures.h"
+#include "skin/KeyboardFocus.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
+
+#include "skin/SkinAccessible.h"
+#include "skin/SkinGeometry.h"
 
 namespace discmenu {
 
@@ -146,9 +146,9 @@ void TKeyboardFocus::Click(const TFocusTarget& target) {
 
 bool TKeyboardFocus::ChildHasTheKeyboard() const {
   // A key a child window did not want (Enter in a search box) comes on to the window: it is not
-  // meant for the element under the frame.
+  // meant for the element under the frame. Another window's focus is not this one's business.
   const QWidget* focused = QApplication::focusWidget();
-  return focused && focused != &window_;
+  return focused && focused != &window_ && window_.isAncestorOf(focused);
 }
 
 QRect TKeyboardFocus::FrameRect() const {

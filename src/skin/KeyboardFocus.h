@@ -1,18 +1,17 @@
-// The menu window's keyboard focus: Tab, Shift+Tab and the arrows move a frame over the current
+// A skinned window's keyboard focus: Tab, Shift+Tab and the arrows move a frame over the current
 // screen's buttons and switches, Enter and Space click the element under it. The rules live in
 // the core (TKeyNavigation); this class turns Qt's key events into them, repaints the frame where
 // it moved and tells assistive technology where the focus went. Nothing shows before the first
 // Tab, so the skin stays exactly as drawn for a pointer user.
 #pragma once
 
+#include <QRect>
+#include <optional>
+#include <vector>
+
 #include "core/menu/ElementStates.h"
 #include "core/menu/KeyNavigation.h"
 #include "core/menu/MenuScreens.h"
-
-#include <QRect>
-
-#include <optional>
-#include <vector>
 
 class QKeyEvent;
 class QPainter;
