@@ -19,8 +19,7 @@ GAME_KEY = "HKLM\\SOFTWARE\\Kelvorn\\" + GAME
 
 SOURCE_DIR = os.environ.get("DISCMENU_SOURCE_DIR", os.path.join(
     os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir))
-ARCHIVE = os.path.normpath(os.path.join(SOURCE_DIR, os.pardir, "shared", "fixtures", "rar",
-                                        "test_read_format_rar.rar"))
+ARCHIVE = os.path.join(SOURCE_DIR, "tests", "fixtures", "rar", "test_read_format_rar.rar")
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 WINDOW = (600, 400)
