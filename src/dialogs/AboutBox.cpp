@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "core/description/ElementEdge.h"
+#include "core/description/ValueParsers.h"
 #include "core/platform/TextCodec.h"
 #include "dialogs/DescriptionArt.h"
 #include "platform/ClickSound.h"
@@ -178,7 +179,7 @@ void TAboutBox::PointerMoved() {
 void TAboutBox::RunElementCommand(const std::string&, const std::string& sound, ElementKind,
                                   std::size_t index) {
   const RBtn& entry = Entries()[index];
-  if (settings_.Wav && !sound.empty() && sound != "no")
+  if (settings_.Wav && NamesFile(sound))
     PlayClickSound(paths_.NativePath(paths_.ProgramDir + sound));
   if (entry.link) {
     // The box stays open; a target the desktop cannot open says nothing. A web or mail address

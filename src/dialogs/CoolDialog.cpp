@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "core/description/ElementEdge.h"
+#include "core/description/ValueParsers.h"
 #include "core/platform/TextCodec.h"
 #include "dialogs/DescriptionArt.h"
 #include "dialogs/Transitions.h"
@@ -241,7 +242,7 @@ void TCoolDialog::RunPendingTransition() {
 
 void TCoolDialog::RunElementCommand(const std::string& command, const std::string& sound,
                                     ElementKind, std::size_t) {
-  if (settings_.Wav && !sound.empty() && sound != "no")
+  if (settings_.Wav && NamesFile(sound))
     PlayClickSound(paths_.NativePath(paths_.ProgramDir + sound));
   Close(DialogResultForGo(command));
 }
