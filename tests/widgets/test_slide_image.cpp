@@ -214,13 +214,16 @@ TEST_F(SlideImageTest, TicksWaitForTheOpeningTransition) {
   transitionPending_ = true;
   const auto slides = Make({Element(100, 100, 200, 200, "pics\\", 0)});
   int ticks = 0;
+  // Connected after the show's own handler, so it sees each tick's outcome: the show is held at
+  // its first step, which a poll every few ticks would otherwise miss.
   QObject::connect(&slides->SlideTimer(), &QTimer::timeout, [&] {
     if (++ticks == 3) transitionPending_ = false;
+    if (slides->CurrentPicture() != 0) slides->SlideTimer().stop();
   });
   slides->SlideTimer().setInterval(5);
   // Three ticks pass with the transition pending; the fourth steps.
   QTRY_VERIFY_WITH_TIMEOUT(slides->CurrentPicture() != 0, 10000);
-  EXPECT_GE(ticks, 4);
+  EXPECT_EQ(ticks, 4);
   EXPECT_EQ(Shown(150, 150), "two");
 }
 
