@@ -187,13 +187,24 @@ class FrameViewerEngineTest : public ::testing::Test {
     EXPECT_EQ(shown_.last(), path);
   }
 
+  // The engine's view: inside the viewer, or in the window of its own that stands over a viewer
+  // in a plain raster window.
+  QWidget* EngineView() const {
+    if (QWidget* inside = viewer_->findChild<QWidget*>()) return inside;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->windowRole() == QLatin1String("discmenu-page") && top->isVisible())
+        return top->findChild<QWidget*>();
+    }
+    return nullptr;
+  }
+
   // A click at a point of the viewer, as the pointer makes it.
   void Click(QPoint at) {
-    QWidget* view = viewer_->findChild<QWidget*>();
+    QWidget* view = EngineView();
     ASSERT_NE(view, nullptr);
     QWidget* target = view->focusProxy() ? view->focusProxy() : view;
-    const QPointF local = target->mapFrom(viewer_.get(), at);
-    const QPointF global = target->mapToGlobal(local);
+    const QPointF global = viewer_->mapToGlobal(QPointF(at));
+    const QPointF local = target->mapFromGlobal(global);
     for (QEvent::Type type :
          {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
