@@ -72,7 +72,6 @@ void TAboutBox::Build(const TAboutDescription& description) {
         CentreOnScreen(area.width(), area.height(), size.width(), size.height());
     move(area.left() + place.left, area.top() + place.top);
   }
-  showHints_ = settings_.Hint;
 
   QPainter painter;
   if (!background_.isNull()) painter.begin(&background_);
@@ -211,7 +210,7 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 bool TAboutBox::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(event);
-    if (showHints_) {
+    if (settings_.Hint) {
       for (std::size_t i = 0; i < entries_.size(); ++i) {
         const RBtn& entry = entries_[i];
         if (entry.link || entry.hint.empty()) continue;

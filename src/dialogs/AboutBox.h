@@ -22,8 +22,8 @@ class TAboutBox : public QWidget {
  public:
   // Reads ProgramDir + "About.cfs", loads the pictures, draws the buttons and text lines into the
   // background and centres the box on the screen. Without the file the box is empty, at (0,0)
-  // with no size. Settings are consulted at each use (Wav, Animation), Hint at creation and
-  // through SetShowHints. The box is a window of its own, owned by `owner` when given.
+  // with no size. Settings are consulted at each use (Wav, Animation, Hint). The box is a window
+  // of its own, owned by `owner` when given.
   TAboutBox(const TBasePaths& paths, const TSettings& settings, QWidget* owner = nullptr);
   ~TAboutBox() override;
 
@@ -31,8 +31,6 @@ class TAboutBox : public QWidget {
   // visible the marks are cleared and, with Animation on, the opening effect starts (not for a
   // box lower than one band of the effect: that one simply appears).
   void Show();
-
-  void SetShowHints(bool show) { showHints_ = show; }
 
   // What the box shows: the background with the buttons and texts drawn in, and its entries
   // (buttons in file order, then links).
@@ -62,7 +60,6 @@ class TAboutBox : public QWidget {
 
   const TBasePaths& paths_;
   const TSettings& settings_;
-  bool showHints_ = false;
   QImage background_;
   TDynamicBtnArray entries_;
   std::vector<EntryLook> looks_;

@@ -57,7 +57,6 @@ TCoolDialog::TCoolDialog(const TBasePaths& paths, const TSettings& settings, QWi
   }
   described_ = true;
   description_ = ParseDialogDescription(lines, paths.ProgramDir);
-  showHints_ = settings.Hint;
 
   // Every button's pictures are loaded once; its size comes from the normal picture, and a
   // button without one keeps an empty rectangle (never drawn, never hit).
@@ -249,7 +248,7 @@ bool TCoolDialog::event(QEvent* event) {
     // Every described button carries its hint at its place in the file, whichever dialog is
     // shown and wherever a widened picture moved the button.
     const auto* help = static_cast<QHelpEvent*>(event);
-    if (showHints_) {
+    if (settings_.Hint) {
       for (const TDynamicBtnArray& buttons : description_.buttons) {
         for (const RBtn& button : buttons) {
           if (button.hint.empty()) continue;

@@ -21,16 +21,14 @@ class TCoolDialog : public QDialog {
  public:
   // Reads ProgramDir + "Dialog.cfs" and loads every button's pictures. Without the file (or with
   // one that cannot be read) no dialog is ever shown. The settings are consulted at each use
-  // (Wav, Animation), Hint at creation and through SetShowHints. The dialog is centred over
-  // mainWindow when it is shown (over the screen when there is none).
+  // (Wav, Animation, Hint). The dialog is centred over mainWindow when it is shown (over the
+  // screen when there is none).
   TCoolDialog(const TBasePaths& paths, const TSettings& settings, QWidget* mainWindow = nullptr);
   ~TCoolDialog() override;
 
   // Shows dialog `dialog` (numbered from 1) with the message and waits until it closes: 6 yes, 7
   // no, 2 cancel. 2 at once, with nothing shown, when the dialog's picture cannot be loaded.
   int ShowDialog(int dialog, const QString& message);
-
-  void SetShowHints(bool show) { showHints_ = show; }
 
   // What the dialog shows now: the composed picture (null once a button has closed the dialog)
   // and its buttons' rectangles after the shift.
@@ -65,7 +63,6 @@ class TCoolDialog : public QDialog {
   bool described_ = false;
   TDialogDescription description_;
   std::vector<std::vector<ButtonLook>> looks_;  // per dialog, per button
-  bool showHints_ = false;
 
   int current_ = 0;
   int result_ = kDialogCancel;

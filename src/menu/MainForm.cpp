@@ -84,7 +84,6 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
   SizeToFirstScreen();
   keyboard_ = std::make_unique<TKeyboardFocus>(*this, screens_, states_);
   InstallMenuAccessibility();
-  showHints_ = Settings().Hint;
 
   pictures_.PrepareScreen(0);
   screens_.RestoreSwitchStates(*menu_->Store, menu_->MenuTitle);
@@ -515,7 +514,7 @@ bool TMainForm::event(QEvent* event) {
     auto* help = static_cast<QHelpEvent*>(event);
     QRect area;
     const QString hint =
-        showHints_ ? pictures_.HintAt(screens_.CurrentScreen, help->pos(), &area) : QString();
+        Settings().Hint ? pictures_.HintAt(screens_.CurrentScreen, help->pos(), &area) : QString();
     if (hint.isEmpty()) {
       qCDebug(lcTrace) << "hint none";
       QToolTip::hideText();
