@@ -60,7 +60,6 @@ void TAboutBox::Build(const TAboutDescription& description) {
         CentreOnScreen(area.width(), area.height(), size.width(), size.height());
     move(area.left() + place.left, area.top() + place.top);
   }
-  showHints_ = settings_.Hint;
 
   TDynamicBtnArray entries;
   QPainter painter;
@@ -206,7 +205,7 @@ bool TAboutBox::EnterPressed() {
 }
 
 QString TAboutBox::HintAt(QPoint point, QRect* area) const {
-  if (!showHints_) return {};
+  if (!settings_.Hint) return {};
   const TDynamicBtnArray& entries = Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const RBtn& entry = entries[i];

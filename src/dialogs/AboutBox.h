@@ -25,8 +25,8 @@ class TAboutBox : public TSkinWindow {
  public:
   // Reads ProgramDir + "About.cfs", loads the pictures, draws the buttons and text lines into the
   // background and centres the box on the screen. Without the file the box is empty, at (0,0)
-  // with no size. Settings are consulted at each use (Wav, Animation), Hint at creation and
-  // through SetShowHints. The box is a window of its own, owned by `owner` when given.
+  // with no size. Settings are consulted at each use (Wav, Animation, Hint). The box is a window
+  // of its own, owned by `owner` when given.
   TAboutBox(const TBasePaths& paths, const TSettings& settings, QWidget* owner = nullptr);
   ~TAboutBox() override;
 
@@ -34,8 +34,6 @@ class TAboutBox : public TSkinWindow {
   // visible the marks are cleared and, with Animation on, the opening effect starts (not for a
   // box lower than one band of the effect: that one simply appears).
   void Show();
-
-  void SetShowHints(bool show) { showHints_ = show; }
 
   // What the box shows: the background with the buttons and texts drawn in, and its entries
   // (buttons in file order, then links).
@@ -79,7 +77,6 @@ class TAboutBox : public TSkinWindow {
 
   const TBasePaths& paths_;
   const TSettings& settings_;
-  bool showHints_ = false;
   QImage background_;
   std::vector<EntryLook> looks_;
   TEffect effect_;

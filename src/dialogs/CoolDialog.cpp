@@ -54,7 +54,6 @@ TCoolDialog::TCoolDialog(const TBasePaths& paths, const TSettings& settings, QWi
   }
   described_ = true;
   description_ = ParseDialogDescription(lines, paths.ProgramDir);
-  showHints_ = settings.Hint;
 
   // Every button's pictures are loaded once; its size comes from the normal picture, and a
   // button without one keeps an empty rectangle (never drawn, never hit).
@@ -221,7 +220,7 @@ const QPixmap* TCoolDialog::ElementImage(ElementKind kind, int screen, std::size
 QString TCoolDialog::HintAt(QPoint point, QRect*) const {
   // Every described button carries its hint at its place in the file, whichever dialog is shown
   // and wherever a widened picture moved the button.
-  if (!showHints_) return {};
+  if (!settings_.Hint) return {};
   for (const TDynamicBtnArray& buttons : description_.buttons) {
     for (const RBtn& button : buttons) {
       if (button.hint.empty()) continue;

@@ -26,8 +26,8 @@ class TCoolDialog : public TSkinWindow {
  public:
   // Reads ProgramDir + "Dialog.cfs" and loads every button's pictures. Without the file (or with
   // one that cannot be read) no dialog is ever shown. The settings are consulted at each use
-  // (Wav, Animation), Hint at creation and through SetShowHints. The dialog is centred over
-  // mainWindow when it is shown (over the screen when there is none).
+  // (Wav, Animation, Hint). The dialog is centred over mainWindow when it is shown (over the
+  // screen when there is none).
   TCoolDialog(const TBasePaths& paths, const TSettings& settings, QWidget* mainWindow = nullptr);
   ~TCoolDialog() override;
 
@@ -36,8 +36,6 @@ class TCoolDialog : public TSkinWindow {
   int ShowDialog(int dialog, const QString& message);
   // Closes the dialog that is shown with a result, as a button would (without its sound).
   void done(int result);
-
-  void SetShowHints(bool show) { showHints_ = show; }
 
   // What the dialog shows now: the composed picture (null once a button has closed the dialog)
   // and its buttons' rectangles after the shift.
@@ -80,7 +78,6 @@ class TCoolDialog : public TSkinWindow {
   bool described_ = false;
   TDialogDescription description_;
   std::vector<std::vector<ButtonLook>> looks_;  // per dialog, per button
-  bool showHints_ = false;
 
   int current_ = 0;
   int result_ = kDialogCancel;

@@ -2,8 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-
-#include <algorithm>
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
@@ -18,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/platform/TextCodec.h"
 #include "dialogs/Transitions.h"
@@ -30,9 +29,13 @@ constexpr QSize kClientSize(401, 277);
 // Every tab holds one frame at the same place.
 constexpr QRect kFrameRect(3, 3, 386, 182);
 
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, QRect rect) {
+QString ObjectName(std::string_view name) {
+  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, std::string_view name, const char* caption, QRect rect) {
   auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
-  box->setObjectName(QLatin1String(name));
+  box->setObjectName(ObjectName(name));
   // The captions were measured in a font this system may not have: a caption wider than its box
   // in the font at hand widens the box (within the frame) instead of being cut off.
   const int room = parent->width() - rect.left() - 8;
@@ -48,6 +51,21 @@ QWidget* MakeTab(QTabWidget* pages, const char* name, const char* caption, QGrou
   frame->setGeometry(kFrameRect);
   pages->addTab(tab, QString::fromUtf8(caption));
   return tab;
+}
+
+// The items of a choice group: its buttons, numbered from 0.
+QButtonGroup* ChoiceItems(const QWidget* group) { return group->findChild<QButtonGroup*>(); }
+
+// Checks item `index`; no item at all for an index the group does not have (an exclusive group
+// cannot uncheck its last checked button on its own).
+void SetChoice(QButtonGroup* items, int index) {
+  if (QAbstractButton* item = items->button(index)) {
+    item->setChecked(true);
+    return;
+  }
+  items->setExclusive(false);
+  for (QAbstractButton* item : items->buttons()) item->setChecked(false);
+  items->setExclusive(true);
 }
 
 }  // namespace
@@ -78,6 +96,8 @@ TFormOptions::TFormOptions(TSettings& settings, SettingsStore& store,
   tabPictures_ = MakeTab(pages_, "TabSheetPictures", "Картинки", frame);
   BuildPicturesTab(frame);
   pages_->setCurrentWidget(tabMain_);
+  for (const TSettingSpec& spec : kSettingsTable)
+    Q_ASSERT(spec.control == SettingControl::None || Control(spec.id));
 
   ok_ = new QPushButton(QStringLiteral("OK"), this);
   ok_->setObjectName(QStringLiteral("ButtonOK"));
@@ -97,11 +117,23 @@ TFormOptions::TFormOptions(TSettings& settings, SettingsStore& store,
 
 TFormOptions::~TFormOptions() = default;
 
+QCheckBox* TFormOptions::MakeSettingBox(QWidget* frame, SettingId id, const char* caption,
+                                        QRect rect) {
+  QCheckBox* box = MakeCheckBox(frame, SettingSpec(id).controlName, caption, rect);
+  Keep(id, box);
+  return box;
+}
+
+void TFormOptions::Keep(SettingId id, QWidget* control) {
+  control->setObjectName(ObjectName(SettingSpec(id).controlName));
+  controls_[SettingIndex(id)] = control;
+}
+
 void TFormOptions::BuildMainTab(QGroupBox* frame) {
-  clip_ = MakeCheckBox(frame, "CheckBoxClip", "Клип при запуске", {28, 28, 113, 17});
-  wav_ = MakeCheckBox(frame, "CheckBoxWav", "Озвучка кнопок", {28, 60, 105, 17});
-  animation_ = MakeCheckBox(frame, "CheckBoxAnimation", "Анимация окон", {28, 92, 97, 17});
-  hint_ = MakeCheckBox(frame, "CheckBoxHint", "Всплывающие подсказки", {28, 124, 149, 17});
+  MakeSettingBox(frame, SettingId::Clip, "Клип при запуске", {28, 28, 113, 17});
+  MakeSettingBox(frame, SettingId::Wav, "Озвучка кнопок", {28, 60, 105, 17});
+  MakeSettingBox(frame, SettingId::Animation, "Анимация окон", {28, 92, 97, 17});
+  MakeSettingBox(frame, SettingId::Hint, "Всплывающие подсказки", {28, 124, 149, 17});
   // Background music is switched by its own command, never here: the box is never seen.
   QCheckBox* music = MakeCheckBox(frame, "CheckBoxBGSound", "Фоновая музыка", {148, 92, 109, 17});
   music->setEnabled(false);
@@ -109,12 +141,10 @@ void TFormOptions::BuildMainTab(QGroupBox* frame) {
 }
 
 void TFormOptions::BuildPlayerTab(QGroupBox* frame) {
-  autoStartPlayer_ =
-      MakeCheckBox(frame, "CheckBoxAutoStartPlayer", "Автозапуск проигрывателя", {16, 28, 161, 17});
-  autoStartPlayer_->setChecked(true);
-  playingCyclic_ =
-      MakeCheckBox(frame, "CheckBoxPlayingCyclic", "Играть по замкнутому циклу", {16, 60, 169, 17});
-  playingCyclic_->setChecked(true);
+  MakeSettingBox(frame, SettingId::AutoStartPlayer, "Автозапуск проигрывателя", {16, 28, 161, 17})
+      ->setChecked(true);
+  MakeSettingBox(frame, SettingId::PlayingCyclic, "Играть по замкнутому циклу", {16, 60, 169, 17})
+      ->setChecked(true);
 
   auto* divider = new QFrame(frame);
   divider->setFrameShape(QFrame::VLine);
@@ -123,30 +153,31 @@ void TFormOptions::BuildPlayerTab(QGroupBox* frame) {
 
   static constexpr const char* kCaptions[] = {
       "Название 1-го списка песен:", "Название 2-го списка песен:", "Название 3-го списка песен:"};
-  for (std::size_t i = 0; i < names_.size(); ++i) {
-    const int top = 16 + 52 * static_cast<int>(i);
-    auto* label = new QLabel(QString::fromUtf8(kCaptions[i]), frame);
+  for (const TSettingSpec& spec : kSettingsTable) {
+    if (spec.playlist == 0) continue;
+    const int top = 16 + 52 * (spec.playlist - 1);
+    auto* label = new QLabel(QString::fromUtf8(kCaptions[spec.playlist - 1]), frame);
     label->move(216, top);
     label->adjustSize();
-    names_[i] = new QLineEdit(frame);
-    names_[i]->setObjectName(QStringLiteral("EditNamePlayList%1").arg(i + 1));
-    names_[i]->setGeometry(216, top + 16, 149, 21);
-    label->setBuddy(names_[i]);
+    auto* name = new QLineEdit(frame);
+    Keep(spec.id, name);
+    name->setGeometry(216, top + 16, 149, 21);
+    label->setBuddy(name);
   }
 }
 
 void TFormOptions::BuildPicturesTab(QGroupBox* frame) {
-  runSlideShow_ =
-      MakeCheckBox(frame, "CheckBoxRunSlideShow", "Включить Слайд-шоу", {28, 28, 129, 17});
+  MakeSettingBox(frame, SettingId::RunSlideShow, "Включить Слайд-шоу", {28, 28, 129, 17});
 
+  const TSettingSpec& time = SettingSpec(SettingId::SlideShowTime);
   slideShowTime_ = new QSlider(Qt::Horizontal, frame);
-  slideShowTime_->setObjectName(QStringLiteral("TrackBarSlideShow"));
+  Keep(time.id, slideShowTime_);
   slideShowTime_->setGeometry(20, 64, 154, 29);
-  slideShowTime_->setRange(kSlideShowTimeMin, kSlideShowTimeMax);
+  slideShowTime_->setRange(time.range.min, time.range.max);
   slideShowTime_->setSingleStep(1);
   slideShowTime_->setPageStep(1);
   slideShowTime_->setTickPosition(QSlider::NoTicks);
-  slideShowTime_->setValue(kSlideShowTimeMin);
+  slideShowTime_->setValue(time.range.min);
 
   slideShowLabel_ = new QLabel(frame);
   slideShowLabel_->setObjectName(QStringLiteral("LabelTimeSlideShow"));
@@ -154,24 +185,25 @@ void TFormOptions::BuildPicturesTab(QGroupBox* frame) {
   connect(slideShowTime_, &QSlider::valueChanged, this, &TFormOptions::UpdateSlideShowLabel);
   UpdateSlideShowLabel();
 
-  sequence_ = new QGroupBox(QStringLiteral(" Последовательность "), frame);
-  sequence_->setObjectName(QStringLiteral("RadioGroupImageSequence"));
-  sequence_->setGeometry(192, 12, 185, 121);
-  sequenceItems_ = new QButtonGroup(sequence_);
-  auto* column = new QVBoxLayout(sequence_);
+  auto* sequence = new QGroupBox(QStringLiteral(" Последовательность "), frame);
+  Keep(SettingId::ImageSequence, sequence);
+  sequence->setGeometry(192, 12, 185, 121);
+  auto* items = new QButtonGroup(sequence);
+  auto* column = new QVBoxLayout(sequence);
   static constexpr const char* kItems[] = {"Прямая", "Обратная"};
   for (int id = 0; id < 2; ++id) {
-    auto* item = new QRadioButton(QString::fromUtf8(kItems[id]), sequence_);
+    auto* item = new QRadioButton(QString::fromUtf8(kItems[id]), sequence);
     column->addWidget(item);
-    sequenceItems_->addButton(item, id);
+    items->addButton(item, id);
   }
-  SetImageSequence(0);
+  SetChoice(items, 0);
 }
 
 void TFormOptions::ApplyStartState(const TOptionsStartState& state) {
   state_ = state;
-  clip_->setEnabled(state.ClipEnabled);
-  wav_->setEnabled(state.WavEnabled);
+  for (const TSettingSpec& spec : kSettingsTable)
+    if (spec.offer != SettingOffer::Always)
+      Control(spec.id)->setEnabled(SettingOffered(spec, state));
   // The tabs stay in their order: the player's after the main one, the pictures' last.
   PlaceTab(tabPlayer_, QStringLiteral("Проигрыватель"), state.PlayerPresent, 1);
   PlaceTab(tabPictures_, QStringLiteral("Картинки"), state.PicturesPresent, pages_->count());
@@ -188,7 +220,7 @@ void TFormOptions::PlaceTab(QWidget* tab, const QString& caption, bool present, 
   }
 }
 
-void TFormOptions::DisableAnimation() { animation_->setEnabled(false); }
+void TFormOptions::DisableAnimation() { Control(SettingId::Animation)->setEnabled(false); }
 
 void TFormOptions::Show() {
   if (isVisible()) {
@@ -214,19 +246,28 @@ void TFormOptions::showEvent(QShowEvent* event) {
 
 void TFormOptions::Fill() {
   ok_->setFocus();
-  const TOptionsValues shown = OptionsShown(settings_, state_);
-  clip_->setChecked(shown.Clip);
-  wav_->setChecked(shown.Wav);
-  animation_->setChecked(shown.Animation);
-  hint_->setChecked(shown.Hint);
-  autoStartPlayer_->setChecked(shown.AutoStartPlayer);
-  playingCyclic_->setChecked(shown.PlayingCyclic);
-  for (std::size_t i = 0; i < names_.size(); ++i)
-    names_[i]->setText(QStringFromCp1251(shown.NamePlayList[i]));
-  runSlideShow_->setChecked(shown.RunSlideShow);
-  slideShowTime_->setValue(shown.SlideShowTime);
+  const TSettings shown = OptionsShown(settings_, state_);
+  for (const TSettingSpec& spec : kSettingsTable) {
+    QWidget* control = Control(spec.id);
+    switch (spec.control) {
+      case SettingControl::None:
+        break;
+      case SettingControl::CheckBox:
+        static_cast<QCheckBox*>(control)->setChecked(SettingField<bool>(shown, spec));
+        break;
+      case SettingControl::LineEdit:
+        static_cast<QLineEdit*>(control)->setText(
+            QStringFromCp1251(SettingField<std::string>(shown, spec)));
+        break;
+      case SettingControl::Slider:
+        static_cast<QSlider*>(control)->setValue(SettingField<int32_t>(shown, spec));
+        break;
+      case SettingControl::Choice:
+        SetChoice(ChoiceItems(control), SettingField<int32_t>(shown, spec));
+        break;
+    }
+  }
   UpdateSlideShowLabel();
-  SetImageSequence(shown.ImageSequence);
 }
 
 void TFormOptions::UpdateSlideShowLabel() {
@@ -234,30 +275,28 @@ void TFormOptions::UpdateSlideShowLabel() {
   slideShowLabel_->adjustSize();
 }
 
-void TFormOptions::SetImageSequence(int index) {
-  if (QAbstractButton* item = sequenceItems_->button(index)) {
-    item->setChecked(true);
-    return;
+TSettings TFormOptions::Shown() const {
+  TSettings shown = settings_;
+  for (const TSettingSpec& spec : kSettingsTable) {
+    const QWidget* control = Control(spec.id);
+    switch (spec.control) {
+      case SettingControl::None:
+        break;
+      case SettingControl::CheckBox:
+        SettingField<bool>(shown, spec) = static_cast<const QCheckBox*>(control)->isChecked();
+        break;
+      case SettingControl::LineEdit:
+        SettingField<std::string>(shown, spec) =
+            Cp1251FromQStringLossy(static_cast<const QLineEdit*>(control)->text());
+        break;
+      case SettingControl::Slider:
+        SettingField<int32_t>(shown, spec) = static_cast<const QSlider*>(control)->value();
+        break;
+      case SettingControl::Choice:
+        SettingField<int32_t>(shown, spec) = ChoiceItems(control)->checkedId();
+        break;
+    }
   }
-  // No item chosen: an exclusive group cannot uncheck its last checked button.
-  sequenceItems_->setExclusive(false);
-  for (QAbstractButton* item : sequenceItems_->buttons()) item->setChecked(false);
-  sequenceItems_->setExclusive(true);
-}
-
-TOptionsValues TFormOptions::Shown() const {
-  TOptionsValues shown;
-  shown.Clip = clip_->isChecked();
-  shown.Wav = wav_->isChecked();
-  shown.Animation = animation_->isChecked();
-  shown.Hint = hint_->isChecked();
-  shown.AutoStartPlayer = autoStartPlayer_->isChecked();
-  shown.PlayingCyclic = playingCyclic_->isChecked();
-  for (std::size_t i = 0; i < names_.size(); ++i)
-    shown.NamePlayList[i] = Cp1251FromQStringLossy(names_[i]->text());
-  shown.RunSlideShow = runSlideShow_->isChecked();
-  shown.SlideShowTime = slideShowTime_->value();
-  shown.ImageSequence = sequenceItems_->checkedId();
   return shown;
 }
 
@@ -265,18 +304,17 @@ void TFormOptions::accept() {
   QDialog::accept();
   const TSettingsChanges changes = StoreChangedSettings(settings_, Shown(), state_.PlayerPresent,
                                                         state_.PicturesPresent, store_, menuTitle_);
-  if (changes.Animation && ApplyAnimation && !ApplyAnimation(settings_.Animation)) {
+  if (changes.Has(SettingId::Animation) && ApplyAnimation && !ApplyAnimation(settings_.Animation)) {
     settings_.Animation = false;
     DisableAnimation();
   }
-  if (changes.Hint && ApplyHints) ApplyHints(settings_.Hint);
-  const std::array<const std::string*, 3> names = {
-      &settings_.NamePlayList1, &settings_.NamePlayList2, &settings_.NamePlayList3};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (changes.NamePlayList[i] && SetPlaylistName)
-      SetPlaylistName(static_cast<int>(i) + 1, QStringFromCp1251(*names[i]));
+  for (const TSettingSpec& spec : kSettingsTable) {
+    if (spec.playlist != 0 && changes.Has(spec.id) && SetPlaylistName)
+      SetPlaylistName(spec.playlist, QStringFromCp1251(SettingField<std::string>(settings_, spec)));
   }
-  if ((changes.RunSlideShow || changes.SlideShowTime) && ApplySlides) ApplySlides();
+  if ((changes.Has(SettingId::RunSlideShow) || changes.Has(SettingId::SlideShowTime)) &&
+      ApplySlides)
+    ApplySlides();
 }
 
 }  // namespace discmenu

@@ -6,19 +6,20 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
+#include <array>
 #include <functional>
 #include <string>
 
 #include "core/platform/SettingsStore.h"
 #include "core/settings/OptionsRules.h"
 #include "core/settings/Settings.h"
+#include "core/settings/SettingsTable.h"
 
-class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QSlider;
 class QTabWidget;
@@ -44,9 +45,8 @@ class TFormOptions : public QDialog {
   // Shows the dialog, or only brings it forward when it is open already.
   void Show();
 
-  // What OK applies at once, each called only for a setting that changed.
-  // The new Hint: the hint display of the menu, its about box and its message dialog.
-  std::function<void(bool show)> ApplyHints;
+  // What OK applies at once, each called only for a setting that changed. (Hint needs nothing:
+  // the windows read it from the settings when a hint is due.)
   // RunSlideShow or SlideShowTime changed: the slide show timer follows the settings.
   std::function<void()> ApplySlides;
   // Song list n (1..3) was renamed: the captions tagged "playlist<n>" show the new name.
@@ -56,8 +56,8 @@ class TFormOptions : public QDialog {
   // box is disabled; the value written stays in the store.
   std::function<bool(bool animation)> ApplyAnimation;
 
-  // The controls' values as OK would take them.
-  TOptionsValues Shown() const;
+  // The settings as OK would take them from the controls (those without a control as they are).
+  TSettings Shown() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -73,7 +73,10 @@ class TFormOptions : public QDialog {
   void BuildPicturesTab(QGroupBox* frame);
   void Fill();
   void UpdateSlideShowLabel();
-  void SetImageSequence(int index);
+  // Makes the check box of a setting and keeps it as the setting's control.
+  QCheckBox* MakeSettingBox(QWidget* frame, SettingId id, const char* caption, QRect rect);
+  void Keep(SettingId id, QWidget* control);
+  QWidget* Control(SettingId id) const { return controls_[SettingIndex(id)]; }
   void PlaceTab(QWidget* tab, const QString& caption, bool present, int position);
 
   TSettings& settings_;
@@ -85,18 +88,10 @@ class TFormOptions : public QDialog {
   QWidget* tabMain_ = nullptr;
   QWidget* tabPlayer_ = nullptr;
   QWidget* tabPictures_ = nullptr;
-  QCheckBox* clip_ = nullptr;
-  QCheckBox* wav_ = nullptr;
-  QCheckBox* animation_ = nullptr;
-  QCheckBox* hint_ = nullptr;
-  QCheckBox* autoStartPlayer_ = nullptr;
-  QCheckBox* playingCyclic_ = nullptr;
-  std::array<QLineEdit*, 3> names_{};
-  QCheckBox* runSlideShow_ = nullptr;
+  // Each setting's control, by the setting (null for a setting the dialog does not show).
+  std::array<QWidget*, kSettingCount> controls_{};
   QSlider* slideShowTime_ = nullptr;
   QLabel* slideShowLabel_ = nullptr;
-  QGroupBox* sequence_ = nullptr;
-  QButtonGroup* sequenceItems_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
 };

@@ -75,7 +75,6 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
   screens_.CurrentScreen = 0;
   SizeToFirstScreen();
   ResetKeyboardFocus();
-  showHints_ = Settings().Hint;
 
   pictures_.PrepareScreen(0);
   screens_.RestoreSwitchStates(*menu_->Store, menu_->MenuTitle);
@@ -348,7 +347,8 @@ const QPixmap* TMainForm::ElementImage(ElementKind kind, int screen, std::size_t
 }
 
 QString TMainForm::HintAt(QPoint point, QRect* area) const {
-  return showHints_ ? pictures_.HintAt(screens_.CurrentScreen, point, area) : QString();
+  return menu_->Settings.Settings.Hint ? pictures_.HintAt(screens_.CurrentScreen, point, area)
+                                       : QString();
 }
 
 bool TMainForm::MayDrag() const {

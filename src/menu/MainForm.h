@@ -208,7 +208,6 @@ class TMainForm : public TSkinWindow,
   std::unique_ptr<TDroppedFiles> droppedFiles_;
   TComponentSet components_;
   QPixmap ScreenBitmap;
-  bool showHints_ = false;
   bool helpRequested_ = false;  // F1 or "help" in this run
   std::vector<int> loadedFonts_;
 

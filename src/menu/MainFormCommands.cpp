@@ -62,14 +62,7 @@ void TMainForm::About() {
 
 void TMainForm::ShowOptions() {
   // Made once, modeless; shown again (or brought forward) by every later "options" or F9.
-  if (!options_) {
-    options_ = MakeOptionsDialog(*this);
-    options_->ApplyHints = [this](bool show) {
-      showHints_ = show;
-      if (about_) about_->SetShowHints(show);
-      if (dialog_) dialog_->SetShowHints(show);
-    };
-  }
+  if (!options_) options_ = MakeOptionsDialog(*this);
   options_->Show();
 }
 

@@ -45,7 +45,7 @@ TEST(OptionsShownTest, ControlsShowWhatTheyCan) {
     TSettings settings;
     settings.SlideShowTime = c.time;
     settings.ImageSequence = c.sequence;
-    const TOptionsValues shown = OptionsShown(settings, {});
+    const TSettings shown = OptionsShown(settings, {});
     EXPECT_EQ(shown.SlideShowTime, c.shownTime);
     EXPECT_EQ(shown.ImageSequence, c.shownSequence);
   }
@@ -124,21 +124,19 @@ class StoreChangedSettingsTest : public ::testing::Test {
   SettingsStore store_;
   std::string title_;
   TSettings settings_;
-  TOptionsValues shown_;
+  TSettings shown_;
 };
 
 TEST_F(StoreChangedSettingsTest, NothingChangedWritesNothing) {
   const Stored before = Values();
   const TSettingsChanges changes = Ok();
   EXPECT_EQ(Values(), before);
-  EXPECT_FALSE(changes.Clip || changes.Wav || changes.Animation || changes.Hint ||
-               changes.AutoStartPlayer || changes.PlayingCyclic || changes.NamePlayList[0] ||
-               changes.RunSlideShow || changes.SlideShowTime || changes.ImageSequence);
+  EXPECT_FALSE(changes.Any());
 }
 
 TEST_F(StoreChangedSettingsTest, WritesOnlyTheChangedValues) {
   shown_.Hint = false;
-  shown_.NamePlayList[1] = Cp1251Text("Рок");
+  shown_.NamePlayList2 = Cp1251Text("Рок");
   shown_.SlideShowTime = 8;
   const TSettingsChanges changes = Ok();
 
@@ -147,10 +145,10 @@ TEST_F(StoreChangedSettingsTest, WritesOnlyTheChangedValues) {
                            {"Hint", RegValue::FromDword(0)},
                            {"NamePlayList2", RegValue::FromString("Рок")}};
   EXPECT_EQ(Values(), expected);
-  EXPECT_TRUE(changes.Hint);
-  EXPECT_TRUE(changes.NamePlayList[1]);
-  EXPECT_TRUE(changes.SlideShowTime);
-  EXPECT_FALSE(changes.Clip);
+  EXPECT_TRUE(changes.Has(SettingId::Hint));
+  EXPECT_TRUE(changes.Has(SettingId::NamePlayList2));
+  EXPECT_TRUE(changes.Has(SettingId::SlideShowTime));
+  EXPECT_FALSE(changes.Has(SettingId::Clip));
   EXPECT_FALSE(settings_.Hint);
   EXPECT_EQ(settings_.NamePlayList2, Cp1251Text("Рок"));
   EXPECT_EQ(settings_.SlideShowTime, 8);
@@ -158,14 +156,13 @@ TEST_F(StoreChangedSettingsTest, WritesOnlyTheChangedValues) {
 
 TEST_F(StoreChangedSettingsTest, AbsentPlayerAndPicturesAreNeitherComparedNorWritten) {
   shown_.AutoStartPlayer = false;
-  shown_.NamePlayList[0] = "x";
+  shown_.NamePlayList1 = "x";
   shown_.RunSlideShow = true;
   shown_.ImageSequence = 1;
   const Stored before = Values();
   const TSettingsChanges changes = Ok(false, false);
   EXPECT_EQ(Values(), before);
-  EXPECT_FALSE(changes.AutoStartPlayer || changes.NamePlayList[0] || changes.RunSlideShow ||
-               changes.ImageSequence);
+  EXPECT_FALSE(changes.Any());
   EXPECT_TRUE(settings_.AutoStartPlayer);
   EXPECT_FALSE(settings_.RunSlideShow);
 }
@@ -178,7 +175,7 @@ TEST_F(StoreChangedSettingsTest, ValuesTheControlsCannotShowAreReplacedByWhatThe
   Put("SlideShowTime", RegValue::FromDword(30));
   shown_ = OptionsShown(settings_, {false, true, true, true});
   const TSettingsChanges changes = Ok();
-  EXPECT_TRUE(changes.Clip);
+  EXPECT_TRUE(changes.Has(SettingId::Clip));
   EXPECT_FALSE(settings_.Clip);
   EXPECT_EQ(store_.ReadValue(HKCU, kKey, "Clip"), RegValue::FromDword(0));
   EXPECT_EQ(store_.ReadValue(HKCU, kKey, "SlideShowTime"), RegValue::FromDword(10));
@@ -189,7 +186,7 @@ TEST_F(StoreChangedSettingsTest, ValuesTheControlsCannotShowAreReplacedByWhatThe
 TEST_F(StoreChangedSettingsTest, FailedWriteKeepsTheNewValueInMemory) {
   store_.Close();
   shown_.Animation = false;
-  EXPECT_TRUE(Ok().Animation);
+  EXPECT_TRUE(Ok().Has(SettingId::Animation));
   EXPECT_FALSE(settings_.Animation);
 }
 

@@ -4,10 +4,13 @@
 #include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "core/description/MenuPasses.h"
 #include "core/platform/TextCodec.h"
+#include "core/settings/OptionsRules.h"
 #include "core/settings/Settings.h"
+#include "core/settings/SettingsTable.h"
 
 namespace discmenu {
 namespace {
@@ -25,6 +28,13 @@ using Stored = std::vector<std::pair<std::string, RegValue>>;
 
 RegValue Dword(uint32_t v) { return RegValue::FromDword(v); }
 RegValue Sz(const char* utf8) { return RegValue::FromString(utf8); }
+
+// Every field of the record, so that two records compare without the table's help.
+auto Fields(const TSettings& s) {
+  return std::tie(s.Clip, s.Wav, s.BGSound, s.Animation, s.Hint, s.AutoStartPlayer, s.PlayingCyclic,
+                  s.NamePlayList1, s.NamePlayList2, s.NamePlayList3, s.RunSlideShow,
+                  s.SlideShowTime, s.ImageSequence);
+}
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -297,6 +307,110 @@ TEST_F(SettingsTest, StoredSwitchStatesAndSingleValues) {
   SettingsStore closed;
   EXPECT_FALSE(ReadStoredBool(closed, title_, name));
   EXPECT_FALSE(WriteStoredBool(closed, title_, name, true));
+}
+
+// The names are those of the stores users already have: a renamed or retyped setting would lose
+// the user's choice.
+TEST_F(SettingsTest, EverySettingIsWrittenUnderItsOldNameAndTypeAndReadBack) {
+  TSettings written;
+  written.Clip = written.BGSound = written.Hint = written.PlayingCyclic = true;
+  written.NamePlayList1 = Cp1251Text("Песни");
+  written.NamePlayList2 = "Rock";
+  written.NamePlayList3 = "Jazz";
+  written.SlideShowTime = 7;
+  written.ImageSequence = 1;
+  for (const TSettingSpec& spec : kSettingsTable)
+    ASSERT_TRUE(WriteSetting(store_, title_, written, spec.id)) << spec.name;
+
+  const Stored expected = {
+      {"Clip", Dword(1)},
+      {"Wav", Dword(0)},
+      {"BGSound", Dword(1)},
+      {"Animation", Dword(0)},
+      {"Hint", Dword(1)},
+      {"AutoStartPlayer", Dword(0)},
+      {"PlayingCyclic", Dword(1)},
+      {"NamePlayList1", Sz("Песни")},
+      {"NamePlayList2", Sz("Rock")},
+      {"NamePlayList3", Sz("Jazz")},
+      {"RunSlideShow", Dword(0)},
+      {"SlideShowTime", Dword(7)},
+      {"ImageSequence", Dword(1)},
+  };
+  EXPECT_EQ(StoredValues(), expected);
+  Load(1, true);
+  EXPECT_EQ(Fields(loaded_.Settings), Fields(written));
+  EXPECT_EQ(StoredValues(), expected) << "a complete store is read without a write";
+}
+
+// A first start: the defaults go into the store, and the dialog, shown them and closed with OK,
+// finds nothing to write.
+TEST_F(SettingsTest, DefaultsGoThroughTheStoreAndTheDialogUnchanged) {
+  TSettings defaults;
+  defaults.Clip = defaults.Wav = defaults.BGSound = defaults.Animation = defaults.Hint = true;
+  defaults.AutoStartPlayer = defaults.PlayingCyclic = true;
+  // The menu's texts, their first letter a capital where it is an ASCII letter.
+  defaults.NamePlayList1 = Cp1251Text("песни");
+  defaults.NamePlayList2 = "Rock";
+  defaults.NamePlayList3 = "Jazz";
+  defaults.SlideShowTime = 5;
+
+  Load(1, true);
+  TSettings settings = loaded_.Settings;
+  EXPECT_EQ(Fields(settings), Fields(defaults));
+  Load(1, true);
+  EXPECT_EQ(Fields(loaded_.Settings), Fields(defaults)) << "read back as written";
+
+  const Stored before = StoredValues();
+  const TSettings shown = OptionsShown(settings, {true, true, true, true});
+  EXPECT_FALSE(StoreChangedSettings(settings, shown, true, true, store_, title_).Any());
+  EXPECT_EQ(StoredValues(), before);
+}
+
+// Stored values the dialog cannot show are taken as they are by the load, shown within their
+// control's range and written back as shown by OK; a value of the wrong type gives way to the
+// default. Values the table does not know stay untouched, and a name stored in other capitals is
+// the setting's own.
+TEST_F(SettingsTest, UnexpectedStoredValues) {
+  struct Case {
+    const char* what;
+    const char* name;
+    RegValue stored;
+    int32_t loaded;    // SlideShowTime or ImageSequence after the load
+    RegValue afterOk;  // the value in the store after OK
+  };
+  const Case cases[] = {
+      {"time below the slider", "SlideShowTime", Dword(0), 0, Dword(1)},
+      {"negative time", "SlideShowTime", Dword(0xFFFFFFFFu), -1, Dword(1)},
+      {"time above the slider", "SlideShowTime", Dword(99), 99, Dword(10)},
+      {"time of the wrong type", "SlideShowTime", Sz("7"), 5, Dword(5)},
+      {"sequence past the last item", "ImageSequence", Dword(7), 7, Dword(1)},
+      {"negative sequence", "ImageSequence", Dword(0xFFFFFFFBu), -5, Dword(0xFFFFFFFFu)},
+      {"sequence in range", "ImageSequence", Dword(1), 1, Dword(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(store_.DeleteKey(HKCU, kKey) || store_.LastError().empty());
+    Put(c.name, c.stored);
+    Put("Volume", Dword(3));
+    Put("HINT", Dword(0));
+
+    Load(1, true);
+    TSettings settings = loaded_.Settings;
+    const bool time = std::string(c.name) == "SlideShowTime";
+    EXPECT_EQ(time ? settings.SlideShowTime : settings.ImageSequence, c.loaded);
+    EXPECT_FALSE(settings.Hint);
+
+    const TSettings shown = OptionsShown(settings, {true, true, true, true});
+    StoreChangedSettings(settings, shown, true, true, store_, title_);
+    EXPECT_EQ(store_.ReadValue(HKCU, kKey, c.name), c.afterOk);
+    EXPECT_EQ(store_.ReadValue(HKCU, kKey, "Volume"), Dword(3));
+    // One value under the name, spelled as it was stored.
+    Stored hints;
+    for (const auto& value : StoredValues())
+      if (value.first == "HINT" || value.first == "Hint") hints.push_back(value);
+    EXPECT_EQ(hints, (Stored{{"HINT", Dword(0)}}));
+  }
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ std::string MenuDisc::Frame(QRect rect) const {
   return "vx=" + std::to_string(rect.x()) + ";vy=" + std::to_string(rect.y());
 }
 
-Looks MenuDisc::Button(int screen, QRect rect, const std::string& go, const std::string& wav) {
+Looks MenuDisc::Button(int screen, QRect rect, const std::string& go, const std::string& wav,
+                       const std::string& hint) {
   Looks looks;
   looks.rect = rect;
   std::string files;
@@ -53,7 +54,7 @@ Looks MenuDisc::Button(int screen, QRect rect, const std::string& go, const std:
     files += ";fn" + std::to_string(i + 1) + "=" + Picture(rect.size(), looks.fn[i]);
   }
   elementLines_.push_back(std::to_string(screen) + " button " + Frame(rect) + files + ";go=" + go +
-                          ";hint=;wav=" + wav);
+                          ";hint=" + hint + ";wav=" + wav);
   return looks;
 }
 

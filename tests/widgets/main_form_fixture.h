@@ -36,7 +36,9 @@ class MenuDisc {
  public:
   explicit MenuDisc(std::string folder) : folder_(std::move(folder)) {}
 
-  Looks Button(int screen, QRect rect, const std::string& go, const std::string& wav = "no");
+  // The hint is written as the description has it (windows-1251).
+  Looks Button(int screen, QRect rect, const std::string& go, const std::string& wav = "no",
+               const std::string& hint = "");
   // A button whose fn1 file does not exist (fn2 and fn3 do).
   Looks ButtonWithoutFirstPicture(int screen, QRect rect, const std::string& go,
                                   const std::string& hint = "");

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include "core/menu/KeyCodes.h"
 #include "core/platform/TextCodec.h"
@@ -57,7 +58,6 @@ class FormOptionsTest : public ::testing::Test {
   TFormOptions& Make(TOptionsStartState state = {true, true, true, true}) {
     dialog_ = std::make_unique<TFormOptions>(settings_, store_, title_);
     dialog_->ApplyStartState(state);
-    dialog_->ApplyHints = [this](bool show) { calls_.push_back(show ? "hints on" : "hints off"); };
     dialog_->ApplySlides = [this] { calls_.push_back("slides"); };
     dialog_->SetPlaylistName = [this](int n, const QString& name) {
       calls_.push_back("name " + std::to_string(n) + " " + name.toStdString());
@@ -216,7 +216,7 @@ TEST_F(FormOptionsTest, OkWritesTheChangedValuesAndAppliesThem) {
       {"Animation", RegValue::FromDword(1)},     {"Hint", RegValue::FromDword(0)},
       {"SlideShowTime", RegValue::FromDword(7)}, {"NamePlayList3", RegValue::FromString("Джаз")}};
   EXPECT_EQ(Values(), expected);
-  EXPECT_EQ(calls_, (std::vector<std::string>{"hints off", "name 3 Джаз", "slides"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"name 3 Джаз", "slides"}));
   EXPECT_FALSE(settings_.Hint);
   EXPECT_EQ(settings_.SlideShowTime, 7);
   EXPECT_EQ(settings_.NamePlayList3, Cp1251Text("Джаз"));
@@ -320,6 +320,29 @@ TEST_F(MainFormOptionsTest, OptionsCommandAndF9ShowTheOneDialog) {
   EXPECT_TRUE(dialog->isVisible());
   QTest::keyClicks(box, "ab");
   EXPECT_EQ(box->text(), QStringLiteral("ab"));
+}
+
+// The window reads Hint whenever a hint is due, so OK switching it off ends the hints at once.
+TEST_F(MainFormOptionsTest, HintsFollowTheSettingOkWrites) {
+  const testing_support::Looks button =
+      Disc().Button(1, QRect(10, 10, 20, 20), "caseon", "no", "tip");
+  Disc().Screen(1);
+  TMainForm& form = Start();
+  // Whether the window takes a hint request at the button (it ignores one it has no hint for).
+  auto hintTaken = [&] {
+    QHelpEvent help(QEvent::ToolTip, button.Centre(), form.mapToGlobal(button.Centre()));
+    QApplication::sendEvent(&form, &help);
+    QToolTip::hideText();
+    return help.isAccepted();
+  };
+  ASSERT_TRUE(hintTaken()) << "Hint is on by default";
+
+  Command("options");
+  TFormOptions* dialog = OptionsOf(form);
+  ASSERT_NE(dialog, nullptr);
+  dialog->findChild<QCheckBox*>("CheckBoxHint")->setChecked(false);
+  dialog->accept();
+  EXPECT_FALSE(hintTaken());
 }
 
 }  // namespace

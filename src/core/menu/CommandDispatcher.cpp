@@ -4,6 +4,7 @@
 #include "core/platform/SettingsStore.h"
 #include "core/platform/TextCodec.h"
 #include "core/platform/Trace.h"
+#include "core/settings/SettingsTable.h"
 
 namespace discmenu {
 
@@ -132,7 +133,7 @@ void TCommandDispatcher::ToggleBackgroundMusic() {
     target_.StartBackgroundMusic();
   }
   // A failure to write is ignored.
-  WriteStoredBool(store_, menuTitle_, "BGSound", settings_.BGSound);
+  WriteSetting(store_, menuTitle_, settings_, SettingId::BGSound);
 }
 
 }  // namespace discmenu

@@ -7,45 +7,7 @@
 
 namespace discmenu {
 
-namespace {
-
-std::array<std::string*, 3> PlaylistNames(TSettings& settings) {
-  return {&settings.NamePlayList1, &settings.NamePlayList2, &settings.NamePlayList3};
-}
-
-constexpr std::array<const char*, 3> kPlaylistValueNames = {"NamePlayList1", "NamePlayList2",
-                                                            "NamePlayList3"};
-
-// One setting compared with its control: a changed one takes the control's value and is written.
-class ChangeWriter {
- public:
-  ChangeWriter(SettingsStore& store, const std::string& title) : store_(store), title_(title) {}
-
-  bool Bool(const char* name, bool& field, bool shown) {
-    if (field == shown) return false;
-    field = shown;
-    WriteStoredBool(store_, title_, name, field);
-    return true;
-  }
-  bool Int(const char* name, int32_t& field, int32_t shown) {
-    if (field == shown) return false;
-    field = shown;
-    WriteStoredInt(store_, title_, name, field);
-    return true;
-  }
-  bool String(const char* name, std::string& field, const std::string& shown) {
-    if (field == shown) return false;
-    field = shown;
-    WriteStoredString(store_, title_, name, field);
-    return true;
-  }
-
- private:
-  SettingsStore& store_;
-  const std::string& title_;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TOptionsStartState OptionsStartState(const TLoadedSettings& loaded,
                                      const std::string& startClipFile,
@@ -62,18 +24,30 @@ TOptionsStartState OptionsStartState(const TLoadedSettings& loaded,
   return state;
 }
 
-TOptionsValues OptionsShown(const TSettings& settings, const TOptionsStartState& state) {
-  TOptionsValues shown;
-  shown.Clip = state.ClipEnabled && settings.Clip;
-  shown.Wav = state.WavEnabled && settings.Wav;
-  shown.Animation = settings.Animation;
-  shown.Hint = settings.Hint;
-  shown.AutoStartPlayer = settings.AutoStartPlayer;
-  shown.PlayingCyclic = settings.PlayingCyclic;
-  shown.NamePlayList = {settings.NamePlayList1, settings.NamePlayList2, settings.NamePlayList3};
-  shown.RunSlideShow = settings.RunSlideShow;
-  shown.SlideShowTime = std::clamp(settings.SlideShowTime, kSlideShowTimeMin, kSlideShowTimeMax);
-  shown.ImageSequence = std::clamp(settings.ImageSequence, int32_t{-1}, int32_t{1});
+bool SettingOffered(const TSettingSpec& spec, const TOptionsStartState& state) {
+  switch (spec.offer) {
+    case SettingOffer::Always:
+      return true;
+    case SettingOffer::StartClip:
+      return state.ClipEnabled;
+    case SettingOffer::ClickSound:
+      return state.WavEnabled;
+  }
+  return false;
+}
+
+TSettings OptionsShown(const TSettings& settings, const TOptionsStartState& state) {
+  TSettings shown = settings;
+  for (const TSettingSpec& spec : kSettingsTable) {
+    if (spec.control == SettingControl::None) continue;
+    if (std::holds_alternative<bool TSettings::*>(spec.field)) {
+      SettingField<bool>(shown, spec) =
+          SettingField<bool>(settings, spec) && SettingOffered(spec, state);
+    } else if (std::holds_alternative<int32_t TSettings::*>(spec.field)) {
+      SettingField<int32_t>(shown, spec) =
+          std::clamp(SettingField<int32_t>(settings, spec), spec.range.min, spec.range.max);
+    }
+  }
   return shown;
 }
 
@@ -91,29 +65,17 @@ QString SecondsLabel(int32_t seconds) {
   return QString::number(seconds) + QLatin1Char(' ') + QString::fromUtf8(word);
 }
 
-TSettingsChanges StoreChangedSettings(TSettings& settings, const TOptionsValues& shown,
+TSettingsChanges StoreChangedSettings(TSettings& settings, const TSettings& shown,
                                       bool playerPresent, bool picturesPresent,
                                       SettingsStore& store, const std::string& menuTitleCp1251) {
-  ChangeWriter write(store, menuTitleCp1251);
   TSettingsChanges changes;
-  changes.Clip = write.Bool("Clip", settings.Clip, shown.Clip);
-  changes.Wav = write.Bool("Wav", settings.Wav, shown.Wav);
-  changes.Animation = write.Bool("Animation", settings.Animation, shown.Animation);
-  changes.Hint = write.Bool("Hint", settings.Hint, shown.Hint);
-  if (playerPresent) {
-    changes.AutoStartPlayer =
-        write.Bool("AutoStartPlayer", settings.AutoStartPlayer, shown.AutoStartPlayer);
-    changes.PlayingCyclic =
-        write.Bool("PlayingCyclic", settings.PlayingCyclic, shown.PlayingCyclic);
-    const std::array<std::string*, 3> names = PlaylistNames(settings);
-    for (std::size_t i = 0; i < names.size(); ++i)
-      changes.NamePlayList[i] =
-          write.String(kPlaylistValueNames[i], *names[i], shown.NamePlayList[i]);
-  }
-  if (picturesPresent) {
-    changes.RunSlideShow = write.Bool("RunSlideShow", settings.RunSlideShow, shown.RunSlideShow);
-    changes.SlideShowTime = write.Int("SlideShowTime", settings.SlideShowTime, shown.SlideShowTime);
-    changes.ImageSequence = write.Int("ImageSequence", settings.ImageSequence, shown.ImageSequence);
+  for (const TSettingSpec& spec : kSettingsTable) {
+    if (spec.control == SettingControl::None ||
+        !SettingPresent(spec, playerPresent, picturesPresent) || SameSetting(settings, shown, spec))
+      continue;
+    CopySetting(settings, shown, spec);
+    WriteSetting(store, menuTitleCp1251, settings, spec.id);
+    changes.Add(spec.id);
   }
   return changes;
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QString>
-#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,26 +13,9 @@
 #include "core/description/MenuModel.h"
 #include "core/platform/SettingsStore.h"
 #include "core/settings/Settings.h"
+#include "core/settings/SettingsTable.h"
 
 namespace discmenu {
-
-// The slide show slider's range, in seconds.
-inline constexpr int32_t kSlideShowTimeMin = 1;
-inline constexpr int32_t kSlideShowTimeMax = 10;
-
-// What the dialog's controls hold, in the settings' terms.
-struct TOptionsValues {
-  bool Clip = false;
-  bool Wav = false;
-  bool Animation = false;
-  bool Hint = false;
-  bool AutoStartPlayer = false;
-  bool PlayingCyclic = false;
-  std::array<std::string, 3> NamePlayList;  // windows-1251
-  bool RunSlideShow = false;
-  int32_t SlideShowTime = kSlideShowTimeMin;  // the slider's position
-  int32_t ImageSequence = 0;                  // the chosen item: 0 forward, 1 reverse, -1 none
-};
 
 // Which parts of the dialog the menu offers; fixed once the menu is built.
 struct TOptionsStartState {
@@ -48,34 +31,35 @@ TOptionsStartState OptionsStartState(const TLoadedSettings& loaded,
                                      const std::string& startClipFile,
                                      const std::vector<TDynamicBtnArray>& buttonsByScreen);
 
-// What the controls show for the settings. A disabled clip or sound box stays unchecked whatever
-// the setting; the slider cannot go outside its range and the two-item sequence group shows
-// 2 and more as its last item and a negative value as no choice at all.
-TOptionsValues OptionsShown(const TSettings& settings, const TOptionsStartState& state);
+// Whether the menu offers what the setting's control switches (an enabled control).
+bool SettingOffered(const TSettingSpec& spec, const TOptionsStartState& state);
+
+// The settings as the dialog's controls show them (the settings without a control as they are). A
+// disabled clip or sound box stays unchecked whatever the setting; an int setting shows within its
+// control's range: the slider cannot go outside it and the two-item sequence group shows 2 and
+// more as its last item and a negative value as no choice at all (-1).
+TSettings OptionsShown(const TSettings& settings, const TOptionsStartState& state);
 
 // "<n> секунда / секунды / секунд": the number with the Russian plural of "second" it takes.
 QString SecondsLabel(int32_t seconds);
 
 // Which settings OK changed.
-struct TSettingsChanges {
-  bool Clip = false;
-  bool Wav = false;
-  bool Animation = false;
-  bool Hint = false;
-  bool AutoStartPlayer = false;
-  bool PlayingCyclic = false;
-  std::array<bool, 3> NamePlayList{};
-  bool RunSlideShow = false;
-  bool SlideShowTime = false;
-  bool ImageSequence = false;
+class TSettingsChanges {
+ public:
+  bool Has(SettingId id) const { return changed_.test(SettingIndex(id)); }
+  bool Any() const { return changed_.any(); }
+  void Add(SettingId id) { changed_.set(SettingIndex(id)); }
+
+ private:
+  std::bitset<kSettingCount> changed_;
 };
 
-// OK: every setting whose control differs from it takes the control's value and is written under
-// its registry name; a setting that did not change is not written at all. The player's settings
-// count only when `playerPresent`, the slide show's only when `picturesPresent`. A clip or sound
-// box compares even when disabled (so an unchecked, disabled box turns its setting off). A write
-// that fails is ignored: the setting keeps its new value for the run.
-TSettingsChanges StoreChangedSettings(TSettings& settings, const TOptionsValues& shown,
+// OK: every setting with a control that differs from it takes the control's value and is written
+// under its registry name; a setting that did not change is not written at all. The player's
+// settings count only when `playerPresent`, the slide show's only when `picturesPresent`. A clip or
+// sound box compares even when disabled (so an unchecked, disabled box turns its setting off). A
+// write that fails is ignored: the setting keeps its new value for the run.
+TSettingsChanges StoreChangedSettings(TSettings& settings, const TSettings& shown,
                                       bool playerPresent, bool picturesPresent,
                                       SettingsStore& store, const std::string& menuTitleCp1251);
 

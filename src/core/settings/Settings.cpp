@@ -5,6 +5,7 @@
 
 #include "core/platform/RegistryNames.h"
 #include "core/platform/TextCodec.h"
+#include "core/settings/SettingsTable.h"
 
 namespace discmenu {
 
@@ -73,20 +74,20 @@ class SettingsLoad {
     writable_ = store.CreateKey(kRoot, key);
   }
 
-  bool Bool(const char* name, bool fallback) {
+  bool Bool(std::string_view name, bool fallback) {
     if (std::optional<int32_t> stored = Read(name, AsInt)) return *stored != 0;
     Write(name, RegValue::FromDword(fallback ? 1 : 0));
     return fallback;
   }
 
-  int32_t Int(const char* name, int32_t fallback) {
+  int32_t Int(std::string_view name, int32_t fallback) {
     if (std::optional<int32_t> stored = Read(name, AsInt)) return *stored;
     Write(name, RegValue::FromDword(static_cast<uint32_t>(fallback)));
     return fallback;
   }
 
   // An empty text counts as absent: the field (the default name) is written and kept.
-  void String(const char* name, std::string& field) {
+  void String(std::string_view name, std::string& field) {
     std::optional<std::string> stored = Read(name, AsCp1251Text);
     if (stored && !stored->empty()) {
       field = *stored;
@@ -97,11 +98,12 @@ class SettingsLoad {
 
  private:
   template <class Convert>
-  auto Read(const char* name, Convert convert) -> decltype(convert(std::optional<RegValue>())) {
+  auto Read(std::string_view name, Convert convert)
+      -> decltype(convert(std::optional<RegValue>())) {
     return convert(Lookup(values_, name));
   }
 
-  void Write(const char* name, const RegValue& value) {
+  void Write(std::string_view name, const RegValue& value) {
     if (writable_ && !WriteRaw(store_, title_, name, value)) writable_ = false;
   }
 
@@ -109,6 +111,26 @@ class SettingsLoad {
   const std::string& title_;
   TStoredValues values_;
   bool writable_ = false;
+};
+
+// One setting of the table into its field, by its type. A song list name falls back on the name
+// the menu's texts give its list.
+struct LoadSetting {
+  SettingsLoad& load;
+  TSettings& settings;
+  const TSettingSpec& spec;
+  const std::array<std::string, 3>& defaultNames;
+
+  void operator()(bool TSettings::*field) const {
+    settings.*field = load.Bool(spec.name, spec.fallback != 0);
+  }
+  void operator()(int32_t TSettings::*field) const {
+    settings.*field = load.Int(spec.name, spec.fallback);
+  }
+  void operator()(std::string TSettings::*field) const {
+    settings.*field = defaultNames.at(static_cast<std::size_t>(spec.playlist - 1));
+    load.String(spec.name, settings.*field);
+  }
 };
 
 }  // namespace
@@ -134,33 +156,17 @@ TLoadedSettings LoadSettings(SettingsStore& store, const std::string& menuTitleC
   TLoadedSettings loaded;
   loaded.PlayerPresent = listElementCount > 0;
   loaded.PicturesPresent = !images.empty();
-  TSettings& settings = loaded.Settings;
   if (loaded.PlayerPresent) {
     for (int n = 1; n <= 3; ++n)
-      loaded.DefaultPlaylistNames[static_cast<std::size_t>(n - 1)] = PlaylistNameFromTexts(n, texts);
-    settings.NamePlayList1 = loaded.DefaultPlaylistNames[0];
-    settings.NamePlayList2 = loaded.DefaultPlaylistNames[1];
-    settings.NamePlayList3 = loaded.DefaultPlaylistNames[2];
+      loaded.DefaultPlaylistNames[static_cast<std::size_t>(n - 1)] =
+          PlaylistNameFromTexts(n, texts);
   }
 
   SettingsLoad load(store, menuTitleCp1251);
-  settings.Clip = load.Bool("Clip", true);
-  settings.Wav = load.Bool("Wav", true);
-  settings.BGSound = load.Bool("BGSound", true);
-  settings.Animation = load.Bool("Animation", true);
-  settings.Hint = load.Bool("Hint", true);
-  if (loaded.PlayerPresent) {
-    settings.AutoStartPlayer = load.Bool("AutoStartPlayer", true);
-    settings.PlayingCyclic = load.Bool("PlayingCyclic", true);
-    load.String("NamePlayList1", settings.NamePlayList1);
-    load.String("NamePlayList2", settings.NamePlayList2);
-    load.String("NamePlayList3", settings.NamePlayList3);
-  }
-  if (loaded.PicturesPresent) {
-    settings.RunSlideShow = load.Bool("RunSlideShow", false);
-    settings.SlideShowTime = load.Int("SlideShowTime", 5);
-    settings.ImageSequence = load.Int("ImageSequence", 0);
-  }
+  TSettings& settings = loaded.Settings;
+  for (const TSettingSpec& spec : kSettingsTable)
+    if (SettingPresent(spec, loaded.PlayerPresent, loaded.PicturesPresent))
+      std::visit(LoadSetting{load, settings, spec, loaded.DefaultPlaylistNames}, spec.field);
   return loaded;
 }
 

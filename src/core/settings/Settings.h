@@ -17,8 +17,9 @@
 
 namespace discmenu {
 
-// Every field carries the name of its registry value. Until LoadSettings fills it, and for the
-// whole run when its presence flag keeps it from being read, a field is false, 0 or empty.
+// Every field is one row of the settings table (core/settings/SettingsTable.h), which names its
+// registry value and gives its default. Until LoadSettings fills it, and for the whole run when its
+// presence flag keeps it from being read, a field is false, 0 or empty.
 struct TSettings {
   bool Clip = false;
   bool Wav = false;
