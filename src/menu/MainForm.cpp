@@ -29,11 +29,11 @@
 #include "dialogs/FormOptions.h"
 #include "dialogs/ShrinkAnimation.h"
 #include "dialogs/Transitions.h"
+#include "media/MusicFade.h"
 #include "media/StartClip.h"
 #include "menu/DroppedFiles.h"
 #include "menu/HelpWindowLink.h"
 #include "menu/KeyPreview.h"
-#include "menu/MusicFade.h"
 #include "platform/TerminationSignals.h"
 
 namespace discmenu {

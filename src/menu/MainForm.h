@@ -20,11 +20,11 @@
 #include "core/menu/MenuScreens.h"
 #include "core/menu/ScreenNavigator.h"
 #include "core/startup/Startup.h"
+#include "media/BackgroundMusic.h"
 #include "media/TSound.h"
-#include "menu/BackgroundMusic.h"
-#include "menu/ScreenComponent.h"
 #include "menu/ScreenPictures.h"
 #include "menu/StandardWindow.h"
+#include "seam/ScreenComponent.h"
 #include "skin/SkinWindow.h"
 
 class QExposeEvent;

@@ -7,9 +7,9 @@
 #include "dialogs/AboutBox.h"
 #include "dialogs/CoolDialog.h"
 #include "dialogs/FormOptions.h"
+#include "media/ClickSound.h"
 #include "menu/HelpWindowLink.h"
 #include "platform/Busy.h"
-#include "platform/ClickSound.h"
 #include "platform/Shell.h"
 #include "platform/TerminationSignals.h"
 

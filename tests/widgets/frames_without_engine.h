@@ -4,7 +4,7 @@
 #pragma once
 
 #include "menu/MainForm.h"
-#include "menu/ScreenComponent.h"
+#include "seam/ScreenComponent.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 
 #include "core/settings/Settings.h"
 #include "dialogs/Transitions.h"
-#include "platform/ClickSound.h"
+#include "media/ClickSound.h"
 #include "core/platform/SettingsStore.h"
 
 #include <QDir>
