@@ -63,7 +63,9 @@ void TMainForm::About() {
 void TMainForm::ShowOptions() {
   // Made once, modeless; shown again (or brought forward) by every later "options" or F9.
   if (!options_) {
-    options_ = MakeOptionsDialog(*this);
+    // A window made without the settings dialog's maker has no dialog to show.
+    if (!makeOptions_) return;
+    options_ = makeOptions_(*this);
     options_->ApplyHints = [this](bool show) {
       showHints_ = show;
       if (about_) about_->SetShowHints(show);

@@ -3,6 +3,7 @@
 // address sanitizer its own teardown reports faults that are not ours.
 #pragma once
 
+#include "app/ComponentFactories.h"
 #include "menu/MainForm.h"
 #include "seam/ScreenComponent.h"
 
