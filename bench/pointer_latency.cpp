@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ComponentFactories.h"
 #include "core/description/DescriptionReader.h"
 #include "core/platform/SettingsStore.h"
 #include "core/startup/Startup.h"
@@ -257,7 +258,8 @@ int main(int argc, char** argv) {
       discmenu::RunStartup(program.c_str(), {}, root.path().toStdString() + "/registry");
   if (startup.outcome != discmenu::TStartup::Outcome::Menu || !startup.Menu)
     Fail("start-up gave no menu");
-  auto form = std::make_unique<discmenu::TMainForm>(std::move(startup.Menu));
+  auto form =
+      std::make_unique<discmenu::TMainForm>(std::move(startup.Menu), discmenu::MenuFactories());
   form->ShowMainWindow();
   if (form->size() != kWindow) Fail("the window is not 640x480");
   Probe probe(*form);

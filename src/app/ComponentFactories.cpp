@@ -1,5 +1,7 @@
 // Which component the menu builds for each kind of element, and how each is wired to the window,
 // the dispatcher and the others: the one place that knows every component.
+#include "app/ComponentFactories.h"
+
 #include "browse/ArchiveBrowser.h"
 #include "browse/FindTxtHtml.h"
 #include "browse/FrameViewer.h"
@@ -12,7 +14,6 @@
 #include "dialogs/Transitions.h"
 #include "media/SlideImage.h"
 #include "media/TSound.h"
-#include "menu/MainForm.h"
 #include "menu/TextMsg.h"
 #include "setup/Games.h"
 #include "setup/NavFont.h"
@@ -330,6 +331,10 @@ std::unique_ptr<TFormOptions> MakeOptionsDialog(TMainForm& window) {
       texts->SetTextByTag(Cp1251FromQStringLossy(name), "playlist" + std::to_string(n));
   };
   return options;
+}
+
+TMenuFactories MenuFactories(TComponentFactories components) {
+  return TMenuFactories{std::move(components), MakeOptionsDialog};
 }
 
 }  // namespace discmenu

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/ComponentFactories.h"
 #include "app/HelpViewer.h"
 #include "browse/HtmlEngine.h"
 #include "core/platform/TextCodec.h"
@@ -101,7 +102,7 @@ int RunProgram(int argc, char** argv) {
     case TStartup::Outcome::PrintThenEnd:
       break;
     case TStartup::Outcome::HelpViewer: {
-      auto form = std::make_unique<TMainForm>(std::move(startup.Menu));
+      auto form = std::make_unique<TMainForm>(std::move(startup.Menu), MenuFactories());
       OpenHelpViewer(*form);
       return QuitRequested() ? 0 : app.exec();
     }
@@ -111,7 +112,7 @@ int RunProgram(int argc, char** argv) {
       if (::chdir(startup.Menu->Paths.ProgramDir.c_str()) != 0)
         qWarning("discmenu: cannot enter the program folder %s",
                  startup.Menu->Paths.ProgramDir.c_str());
-      auto form = std::make_unique<TMainForm>(std::move(startup.Menu));
+      auto form = std::make_unique<TMainForm>(std::move(startup.Menu), MenuFactories());
       // The first screen's switch replay may have run "exit": the window's shut-down runs as the
       // form goes, without the window ever showing.
       if (QuitRequested()) return 0;

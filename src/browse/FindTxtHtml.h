@@ -6,7 +6,7 @@
 #include "core/description/MenuModel.h"
 #include "core/menu/CommandDispatcher.h"
 #include "core/platform/Paths.h"
-#include "menu/ScreenComponent.h"
+#include "seam/ScreenComponent.h"
 
 #include <QLineEdit>
 #include <QString>

@@ -10,7 +10,7 @@
 #include "core/description/ValueParsers.h"
 #include "core/platform/TextCodec.h"
 #include "dialogs/DescriptionArt.h"
-#include "platform/ClickSound.h"
+#include "media/ClickSound.h"
 #include "platform/Shell.h"
 #include "platform/WindowsColor.h"
 

@@ -17,7 +17,7 @@
 #include "core/platform/TextCodec.h"
 #include "dialogs/DescriptionArt.h"
 #include "dialogs/Transitions.h"
-#include "platform/ClickSound.h"
+#include "media/ClickSound.h"
 #include "platform/WindowsColor.h"
 
 namespace discmenu {

@@ -16,7 +16,7 @@
 #include "core/menu/CommandDispatcher.h"
 #include "core/platform/Paths.h"
 #include "core/settings/Settings.h"
-#include "menu/ScreenComponent.h"
+#include "seam/ScreenComponent.h"
 
 namespace discmenu {
 

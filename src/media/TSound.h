@@ -8,7 +8,7 @@
 #include "core/menu/CommandDispatcher.h"
 #include "core/platform/Paths.h"
 #include "media/TMPlayer.h"
-#include "menu/ScreenComponent.h"
+#include "seam/ScreenComponent.h"
 
 #include <QWidget>
 

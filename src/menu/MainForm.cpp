@@ -29,11 +29,11 @@
 #include "dialogs/FormOptions.h"
 #include "dialogs/ShrinkAnimation.h"
 #include "dialogs/Transitions.h"
+#include "media/MusicFade.h"
 #include "media/StartClip.h"
 #include "menu/DroppedFiles.h"
 #include "menu/HelpWindowLink.h"
 #include "menu/KeyPreview.h"
-#include "menu/MusicFade.h"
 #include "platform/TerminationSignals.h"
 
 namespace discmenu {
@@ -54,13 +54,14 @@ constexpr int kMainWindowTransitionMode = 3;
 
 }  // namespace
 
-TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactories& factories)
+TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, TMenuFactories factories)
     : TSkinWindow(TMenuScreens(menu->Elements), nullptr, Qt::FramelessWindowHint | Qt::Window),
       menu_(std::move(menu)),
       dispatcher_(*this, states_, menu_->Settings.Settings, *menu_->Store, menu_->MenuTitle,
                   menu_->Paths.ProgramDir, menu_->Paths.DriveRoot, screens_.ScreenCount()),
       navigator_(screens_, states_, *this),
-      pictures_(screens_, menu_->Paths) {
+      pictures_(screens_, menu_->Paths),
+      makeOptions_(std::move(factories.optionsDialog)) {
   navigator_.SetDispatcher(&dispatcher_);
   // Hints show whether or not the window has the focus (a menu often does not).
   setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -92,7 +93,7 @@ TMainForm::TMainForm(std::unique_ptr<TStartedMenu> menu, const TComponentFactori
                            [this] { return ScreenBitmap.size(); }});
 
   navigator_.ActivateFirstScreen([&] {
-    CreateComponents(factories);
+    CreateComponents(factories.components);
     if (!menu_->CommandLineMode) AddProgramFonts();
   });
   // A start screen asked for from outside (an author's preview) is reached as a click would reach

@@ -20,11 +20,11 @@
 #include "core/menu/MenuScreens.h"
 #include "core/menu/ScreenNavigator.h"
 #include "core/startup/Startup.h"
+#include "media/BackgroundMusic.h"
 #include "media/TSound.h"
-#include "menu/BackgroundMusic.h"
-#include "menu/ScreenComponent.h"
 #include "menu/ScreenPictures.h"
 #include "menu/StandardWindow.h"
+#include "seam/ScreenComponent.h"
 #include "skin/SkinWindow.h"
 
 class QExposeEvent;
@@ -66,11 +66,16 @@ using TComponentFactory =
 using TComponentFactories =
     std::array<TComponentFactory, static_cast<std::size_t>(ComponentKind::Count)>;
 
-// The factories of the components that exist (none yet for kinds still to come).
-TComponentFactories DefaultComponentFactories();
-// The settings dialog of the window's menu, with what the menu offers in it and wired to the
+// Makes the settings dialog of the window's menu, with what the menu offers in it and wired to the
 // components that apply its changes (all but the hints, which the window applies itself).
-std::unique_ptr<TFormOptions> MakeOptionsDialog(TMainForm& window);
+using TOptionsDialogFactory = std::function<std::unique_ptr<TFormOptions>(TMainForm&)>;
+
+// What the window's creator gives it to build its parts with: the window knows its components and
+// the settings dialog's wiring to them only through these (the program's are in app/).
+struct TMenuFactories {
+  TComponentFactories components;
+  TOptionsDialogFactory optionsDialog;
+};
 
 class TMainForm : public TSkinWindow,
                   private TCommandTarget,
@@ -82,8 +87,7 @@ class TMainForm : public TSkinWindow,
   // Builds the window from what start-up read: title and icon, the first screen's picture, the
   // prepared buttons and switches, the components, the fonts beside the program, and the first
   // screen's switch replay. The window is not shown yet: ShowMainWindow does that.
-  explicit TMainForm(std::unique_ptr<TStartedMenu> menu,
-                     const TComponentFactories& factories = DefaultComponentFactories());
+  TMainForm(std::unique_ptr<TStartedMenu> menu, TMenuFactories factories);
   // Shut-down: music stopped, fonts removed, components freed, stored switch states written, the
   // help window closed.
   ~TMainForm() override;
@@ -201,7 +205,8 @@ class TMainForm : public TSkinWindow,
   std::unique_ptr<TBackgroundMusic> music_;
   TStartClip* startClip_ = nullptr;  // a child window, when the menu opens with its clip
   std::unique_ptr<TCoolDialog> dialog_;
-  std::unique_ptr<TAboutBox> about_;       // made by the first "about" command
+  std::unique_ptr<TAboutBox> about_;  // made by the first "about" command
+  TOptionsDialogFactory makeOptions_;
   std::unique_ptr<TFormOptions> options_;  // made by the first "options" command or F9
   std::unique_ptr<TKeyPreview> keyPreview_;
   std::unique_ptr<TStandardWindow> standard_;

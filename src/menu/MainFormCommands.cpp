@@ -1,21 +1,20 @@
 // What the main window does for commands and changes of screen: it forwards the element states'
 // commands to the dispatcher and carries out what the dispatcher and the screen navigator ask of
 // a window. Component commands reach the components from here as they arrive.
-#include "menu/MainForm.h"
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 
 #include "core/platform/Trace.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/CoolDialog.h"
 #include "dialogs/FormOptions.h"
+#include "media/ClickSound.h"
 #include "menu/HelpWindowLink.h"
+#include "menu/MainForm.h"
 #include "platform/Busy.h"
-#include "platform/ClickSound.h"
 #include "platform/Shell.h"
 #include "platform/TerminationSignals.h"
-
-#include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 
 namespace discmenu {
 
@@ -62,7 +61,11 @@ void TMainForm::About() {
 
 void TMainForm::ShowOptions() {
   // Made once, modeless; shown again (or brought forward) by every later "options" or F9.
-  if (!options_) options_ = MakeOptionsDialog(*this);
+  if (!options_) {
+    // A window made without the settings dialog's maker has no dialog to show.
+    if (!makeOptions_) return;
+    options_ = makeOptions_(*this);
+  }
   options_->Show();
 }
 
@@ -92,9 +95,7 @@ void TMainForm::EndScreenChange() {
   qCDebug(lcTrace) << "screen" << screens_.CurrentScreen;
 }
 
-void TMainForm::BuildScreenImage(int screen) {
-  pictures_.BuildScreenImage(screen, ScreenBitmap);
-}
+void TMainForm::BuildScreenImage(int screen) { pictures_.BuildScreenImage(screen, ScreenBitmap); }
 
 void TMainForm::ComponentsScreenChanged(int screen) {
   components_.ScreenChangedBeforeActivation(screen);

@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "core/platform/Trace.h"
-#include "menu/ScreenComponent.h"
+#include "seam/ScreenComponent.h"
 
 namespace discmenu {
 

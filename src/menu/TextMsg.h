@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/menu/TextPlacement.h"
-#include "menu/ScreenComponent.h"
 #include "menu/ScreenPictures.h"
+#include "seam/ScreenComponent.h"
 
 #include <QColor>
 #include <QFont>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/media/VolumeFade.h"
-#include "menu/MusicFade.h"
+#include "media/MusicFade.h"
 #include "platform/FadeTimer.h"
 #include "platform/OutputVolume.h"
 

@@ -3,8 +3,9 @@
 // address sanitizer its own teardown reports faults that are not ours.
 #pragma once
 
+#include "app/ComponentFactories.h"
 #include "menu/MainForm.h"
-#include "menu/ScreenComponent.h"
+#include "seam/ScreenComponent.h"
 
 #include <memory>
 

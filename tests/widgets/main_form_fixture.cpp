@@ -204,7 +204,7 @@ TMainForm& MainFormTest::Start(const TComponentFactories& factories) {
   TStartup startup = RunDiscStartup();
   EXPECT_EQ(startup.outcome, TStartup::Outcome::Menu) << "start-up ended the program";
   if (!startup.Menu) throw std::runtime_error("start-up gave no menu");
-  form_ = std::make_unique<TMainForm>(std::move(startup.Menu), factories);
+  form_ = std::make_unique<TMainForm>(std::move(startup.Menu), MenuFactories(factories));
   form_->installEventFilter(&paints_);
   form_->ShowMainWindow();
   EXPECT_TRUE(form_->isVisible());

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ComponentFactories.h"
 #include "core/startup/Startup.h"
 #include "menu/MainForm.h"
 

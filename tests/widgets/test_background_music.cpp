@@ -18,9 +18,9 @@
 #include "core/platform/SettingsStore.h"
 #include "core/settings/Settings.h"
 #include "main_form_fixture.h"
+#include "media/BackgroundMusic.h"
+#include "media/MusicFade.h"
 #include "media_files.h"
-#include "menu/BackgroundMusic.h"
-#include "menu/MusicFade.h"
 #include "platform/OutputVolume.h"
 
 namespace discmenu::testing_support {

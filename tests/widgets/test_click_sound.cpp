@@ -21,7 +21,7 @@
 #include "media_files.h"
 #include "media/WaveFile.h"
 #include "core/platform/Paths.h"
-#include "platform/ClickSound.h"
+#include "media/ClickSound.h"
 
 namespace discmenu {
 namespace {

@@ -20,8 +20,8 @@
 #include "core/settings/Settings.h"
 #include "dialogs/CoolDialog.h"
 #include "dialogs/Transitions.h"
+#include "media/ClickSound.h"
 #include "media_files.h"
-#include "platform/ClickSound.h"
 
 namespace discmenu {
 namespace {

@@ -50,7 +50,7 @@ class HelpViewerWindowTest : public testing::Test {
     const TBasePaths paths = TBasePaths::ForDiscFolder(disc);
     form_ = std::make_unique<TMainForm>(
         HelpViewerMenu(paths, disc + "discmenu", NativeFromQString(page), "/"),
-        FactoriesWithoutEngine());
+        MenuFactories(FactoriesWithoutEngine()));
     OpenHelpViewer(*form_);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     return *form_;

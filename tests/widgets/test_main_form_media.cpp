@@ -3,7 +3,7 @@
 
 #include "core/settings/Settings.h"
 #include "dialogs/Transitions.h"
-#include "platform/ClickSound.h"
+#include "media/ClickSound.h"
 #include "core/platform/SettingsStore.h"
 
 #include <QDir>
@@ -179,7 +179,7 @@ TEST_F(MainFormMediaTest, FifosBesideTheProgramAreSkipped) {
   ASSERT_EQ(::mkfifo((Disc().Folder() + "/p1.bmp").c_str(), 0600), 0);
   TStartup startup = RunDiscStartup();
   ASSERT_EQ(startup.outcome, TStartup::Outcome::Menu);
-  TMainForm form(std::move(startup.Menu));
+  TMainForm form(std::move(startup.Menu), MenuFactories());
   form.ShowMainWindow();
   EXPECT_TRUE(form.ScreenPicture().isNull());
 }
@@ -191,7 +191,7 @@ TEST_F(MainFormMediaTest, AFirstScreenWithoutPictureShowsNothingAndDoesNotWait) 
   SetTransitionFailureMode(TransitionFailureMode::None);
   TStartup startup = RunDiscStartup();
   ASSERT_EQ(startup.outcome, TStartup::Outcome::Menu);
-  TMainForm form(std::move(startup.Menu));
+  TMainForm form(std::move(startup.Menu), MenuFactories());
   ASSERT_TRUE(form.Settings().Animation);
   const int attempts = ImagingLibraryLoadAttempts();
   form.ShowMainWindow();

@@ -1,4 +1,4 @@
-#include "menu/ScreenComponent.h"
+#include "seam/ScreenComponent.h"
 
 #include <QEvent>
 #include <memory>

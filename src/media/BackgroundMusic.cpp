@@ -1,4 +1,4 @@
-#include "menu/BackgroundMusic.h"
+#include "media/BackgroundMusic.h"
 
 #include "core/platform/SettingsStore.h"
 #include "core/platform/Trace.h"

@@ -1,4 +1,4 @@
-#include "menu/MusicFade.h"
+#include "media/MusicFade.h"
 
 #include "media/MediaEngine.h"
 #include "platform/OutputVolume.h"

@@ -1,4 +1,4 @@
-#include "platform/ClickSound.h"
+#include "media/ClickSound.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

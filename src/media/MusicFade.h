@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/media/VolumeFade.h"
-#include "menu/BackgroundMusic.h"
+#include "media/BackgroundMusic.h"
 #include "platform/FadeTimer.h"
 
 namespace discmenu {
