@@ -21,6 +21,8 @@ PACKAGES=(
   libjpeg-turbo-progs
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # the layout check: every C++ file as the project's .clang-format lays it out
+  clang-format
   xvfb xdotool imagemagick openbox x11-utils python3 fonts-dejavu-core
   # setxkbmap: the end-to-end tests type Cyrillic through a Russian keyboard layout
   x11-xkb-utils

@@ -40,6 +40,9 @@ count() {  # adds the counts of a ctest log to the totals
 echo "== layers"
 python3 scripts/check-layers.py || { status=1; failed=$((failed + 1)); }
 
+echo "== format"
+scripts/check-format.sh || { status=1; failed=$((failed + 1)); }
+
 echo "== build (normal)"
 # The normal build makes the programs, the sample disc, the benchmarks and what the end-to-end tests
 # run; the unit and widget tests are built (and run) only with the sanitizers.
