@@ -1,14 +1,14 @@
 // Reading descriptions: decoding and splitting a full-size file against a plain copy-and-split of
 // the same bytes, and the two passes over a large description with a few hundred elements.
-#include "core/description/DescriptionReader.h"
-#include "core/description/MenuPasses.h"
-#include "core/platform/Paths.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
 #include <string>
+
+#include "core/description/DescriptionReader.h"
+#include "core/description/MenuPasses.h"
+#include "core/platform/Paths.h"
 
 namespace {
 
@@ -25,16 +25,21 @@ std::string DescriptionText(std::size_t targetBytes) {
         text += s + "_screen=pics\\bg" + s + ".bmp\r\n";
         break;
       case 1:
-        text += s + " button\r\nvx=10;vy=20;fn1=pics\\b1.bmp;fn2=pics\\b2.bmp;fn3=pics\\b3.bmp\r\n"
-                    "go=" + s + "\r\nhint=Кнопка номер " + std::to_string(n) + ";wav=sounds\\c.wav\r\n";
+        text += s +
+                " button\r\nvx=10;vy=20;fn1=pics\\b1.bmp;fn2=pics\\b2.bmp;fn3=pics\\b3.bmp\r\n"
+                "go=" +
+                s + "\r\nhint=Кнопка номер " + std::to_string(n) + ";wav=sounds\\c.wav\r\n";
         break;
       case 2:
-        text += s + " switchone\r\nvx=10;vy=20;fn1=a.bmp;fn2=b.bmp;fn3=c.bmp;fn4=d.bmp\r\n"
-                    "state=on;store=on;goup=caseoff;godown=caseon;hint=x;wav=no\r\n";
+        text += s +
+                " switchone\r\nvx=10;vy=20;fn1=a.bmp;fn2=b.bmp;fn3=c.bmp;fn4=d.bmp\r\n"
+                "state=on;store=on;goup=caseoff;godown=caseon;hint=x;wav=no\r\n";
         break;
       case 3:
-        text += s + "_text\r\nvx=1;vy=2;font=arial;size=10;style=bold;color=1,2,3\r\n"
-                    "value=Текст;pic=0;idenf=t" + std::to_string(n) + "\r\n";
+        text += s +
+                "_text\r\nvx=1;vy=2;font=arial;size=10;style=bold;color=1,2,3\r\n"
+                "value=Текст;pic=0;idenf=t" +
+                std::to_string(n) + "\r\n";
         break;
     }
     ++n;
@@ -57,7 +62,8 @@ void BM_PlainCopyAndSplit(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer);
     benchmark::DoNotOptimize(lines);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(file.size()));
 }
 BENCHMARK(BM_PlainCopyAndSplit);
 
@@ -67,7 +73,8 @@ void BM_DecodeAndSplit(benchmark::State& state) {
     auto lines = SplitDescriptionLines(DecodeDescription(file), true);
     benchmark::DoNotOptimize(lines);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(file.size()));
 }
 BENCHMARK(BM_DecodeAndSplit);
 

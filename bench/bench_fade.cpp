@@ -1,9 +1,9 @@
 // The volume fade's arithmetic: one whole fade-out from a balanced full volume and one whole
 // fade-in to it, tick by tick as the millisecond timer runs them (about 2490 ticks each). A tick
 // must stay far below the timer's millisecond.
-#include "core/media/VolumeFade.h"
-
 #include <benchmark/benchmark.h>
+
+#include "core/media/VolumeFade.h"
 
 namespace {
 

@@ -63,9 +63,8 @@ bool WriteEnlarged(const QString& fixture, const QString& jpeg, const QString& p
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QString fixtures = argc > 1
-                               ? QString::fromLocal8Bit(argv[1])
-                               : QStringLiteral(DISCMENU_SOURCE_DIR "/tests/fixtures/images");
+  const QString fixtures = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : QStringLiteral(DISCMENU_SOURCE_DIR "/tests/fixtures/images");
   QStringList files;
   for (const QString& name :
        QDir(fixtures).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))

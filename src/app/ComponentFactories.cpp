@@ -177,7 +177,8 @@ class THtmlFramesComponent : public TScreenComponent, public THtmlCommands {
     // folder, and the standard window's buttons, menus and caption follow the history.
     frame_.AfterHistoryChange = [this, &window = context.window](TFrameViewer& viewer) {
       if (TUnRar* browser = archive_.Browser()) browser->UpdateArchiveView(viewer.CurrentFile());
-      if (auto* setup = dynamic_cast<TSetupComponent*>(window.Components().Get(ComponentKind::Setup)))
+      if (auto* setup =
+              dynamic_cast<TSetupComponent*>(window.Components().Get(ComponentKind::Setup)))
         setup->Fonts().SetFontFolder(viewer.CurrentFile());
       window.StandardWindow().UpdateNavigation();
     };
@@ -213,9 +214,7 @@ class THtmlFramesComponent : public TScreenComponent, public THtmlCommands {
 
   // Frame commands.
   void ShowHtml(int frame, const std::string& page) override { frame_.ShowHtml(frame, page); }
-  void ShowElement(int frame, const std::string& page) override {
-    frame_.ShowElement(frame, page);
-  }
+  void ShowElement(int frame, const std::string& page) override { frame_.ShowElement(frame, page); }
   void HistoryBack() override { frame_.HistoryBack(); }
   void HistoryForward() override { frame_.HistoryForward(); }
   void Unarc() override {
@@ -243,8 +242,7 @@ class THtmlFramesComponent : public TScreenComponent, public THtmlCommands {
 };
 
 THtmlFrame* HtmlFramesOf(const TComponentSet& components) {
-  auto* holder =
-      dynamic_cast<THtmlFramesComponent*>(components.Get(ComponentKind::HtmlFrames));
+  auto* holder = dynamic_cast<THtmlFramesComponent*>(components.Get(ComponentKind::HtmlFrames));
   return holder ? &holder->Frame() : nullptr;
 }
 
@@ -259,10 +257,9 @@ TComponentFactories DefaultComponentFactories() {
   factories[static_cast<std::size_t>(ComponentKind::PathBoxes)] =
       [](const TComponentContext& context) -> std::unique_ptr<TScreenComponent> {
     if (context.elements.PathInput.empty()) return nullptr;
-    return std::make_unique<TPathInputBox>(context.window, context.elements.PathInput,
-                                           context.paths, context.store, context.menuTitle,
-                                           context.reportPointer,
-                                           context.window.Screens().CurrentScreen);
+    return std::make_unique<TPathInputBox>(
+        context.window, context.elements.PathInput, context.paths, context.store, context.menuTitle,
+        context.reportPointer, context.window.Screens().CurrentScreen);
   };
   factories[static_cast<std::size_t>(ComponentKind::HtmlFrames)] =
       [](const TComponentContext& context) -> std::unique_ptr<TScreenComponent> {
@@ -278,8 +275,8 @@ TComponentFactories DefaultComponentFactories() {
         window, context.elements.FindTxt, context.paths,
         [&window] { return HtmlFramesOf(window.Components()); },
         [&dispatcher] { return dispatcher.CaseSensitiveSearch(); },
-        [&window](const QString& message) { window.ShowDialog(1, message); },
-        context.reportPointer, window.Screens().CurrentScreen);
+        [&window](const QString& message) { window.ShowDialog(1, message); }, context.reportPointer,
+        window.Screens().CurrentScreen);
     dispatcher.SetTextSearch(search.get());
     return search;
   };
@@ -302,12 +299,13 @@ TComponentFactories DefaultComponentFactories() {
                                       [&window] { window.FormPaint(); });
   };
   // The music player always exists, with a clip panel for each clip element.
-  factories[static_cast<std::size_t>(ComponentKind::Player)] = [](const TComponentContext& context) {
-    auto sound = std::make_unique<TSound>(context.window, context.elements.Clip, context.paths,
-                                          context.soundHost, context.reportPointer);
-    context.dispatcher.SetPlayer(sound.get());
-    return std::make_unique<TPlayerComponent>(std::move(sound));
-  };
+  factories[static_cast<std::size_t>(ComponentKind::Player)] =
+      [](const TComponentContext& context) {
+        auto sound = std::make_unique<TSound>(context.window, context.elements.Clip, context.paths,
+                                              context.soundHost, context.reportPointer);
+        context.dispatcher.SetPlayer(sound.get());
+        return std::make_unique<TPlayerComponent>(std::move(sound));
+      };
   return factories;
 }
 

@@ -2,9 +2,9 @@
 // has, and the settings dialog wired to those components.
 #pragma once
 
-#include "menu/MainForm.h"
-
 #include <memory>
+
+#include "menu/MainForm.h"
 
 namespace discmenu {
 

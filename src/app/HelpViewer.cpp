@@ -1,10 +1,10 @@
 #include "app/HelpViewer.h"
 
-#include "menu/HelpWindowLink.h"
-#include "menu/MainForm.h"
-
 #include <QGuiApplication>
 #include <QScreen>
+
+#include "menu/HelpWindowLink.h"
+#include "menu/MainForm.h"
 
 namespace discmenu {
 

@@ -1,5 +1,16 @@
 #include "app/Program.h"
 
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "app/ComponentFactories.h"
 #include "app/HelpViewer.h"
 #include "browse/HtmlEngine.h"
@@ -8,18 +19,6 @@
 #include "menu/MainForm.h"
 #include "platform/ExceptionSink.h"
 #include "platform/TerminationSignals.h"
-
-#include <QGuiApplication>
-#include <QMessageBox>
-
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace discmenu {
 
@@ -73,8 +72,7 @@ int RunProgram(int argc, char** argv) {
   // Skins are pixel art drawn for one size. On a dense screen Qt draws everything at the desktop's
   // scale factor, sampling pictures nearest-neighbour; a fractional factor would smear every
   // pixel over one or two, so it is rounded down to a whole one (1.5 draws at 1, 2.5 at 2).
-  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-      Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
   // The help viewer's window is mostly its page, which the engine draws through the graphics
   // interface. A window that gains such a child after it is on the screen is made anew, as a new
   // X window: for a moment the menu's F1 would not find the help window and start a second one.

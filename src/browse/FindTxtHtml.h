@@ -3,17 +3,16 @@
 // the word selected, and the next search goes on from there.
 #pragma once
 
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
 #include "core/description/MenuModel.h"
 #include "core/menu/CommandDispatcher.h"
 #include "core/platform/Paths.h"
 #include "seam/ScreenComponent.h"
-
-#include <QLineEdit>
-#include <QString>
-#include <QStringList>
-
-#include <functional>
-#include <vector>
 
 namespace discmenu {
 

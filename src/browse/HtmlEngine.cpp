@@ -1,14 +1,14 @@
 #include "browse/HtmlEngine.h"
 
-#include "core/browse/EngineSwitches.h"
-#include "core/platform/Paths.h"
-
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QPluginLoader>
+
+#include "core/browse/EngineSwitches.h"
+#include "core/platform/Paths.h"
 
 // Qt's own hand-over of the context that every OpenGL context of the process shares with (the
 // application object creates it at start when asked to; the HTML engine needs it).

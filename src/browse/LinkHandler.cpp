@@ -1,5 +1,10 @@
 #include "browse/LinkHandler.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
 #include "browse/FrameViewer.h"
 #include "core/browse/LinkRules.h"
 #include "core/browse/OpenRules.h"
@@ -10,11 +15,6 @@
 #include "core/platform/TextCodec.h"
 #include "core/platform/Trace.h"
 #include "platform/Shell.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 
 namespace discmenu {
 
@@ -144,10 +144,9 @@ void TLinkHandler::HandleLinkClick(TFrameViewer& sender, const QString& link, bo
   facts.expandedExists = QFileInfo(ResolveCase(paths_, expanded)).isFile();
   facts.archiveComponent = host_.HasArchiveBrowser();
   const QString lowered = link.toLower();
-  const QString copySource =
-      lowered.contains(QLatin1String("copy:"))
-          ? sender.HTMLExpandFilename(link.mid(5)).toLower()
-          : QString();
+  const QString copySource = lowered.contains(QLatin1String("copy:"))
+                                 ? sender.HTMLExpandFilename(link.mid(5)).toLower()
+                                 : QString();
   const QString driveRoot = QStringFromNative(paths_.DriveRoot);
   const TLinkDecision decision = DecideLinkClick(facts, copySource, driveRoot);
   handled = decision.handled;
@@ -159,8 +158,7 @@ void TLinkHandler::HandleLinkClick(TFrameViewer& sender, const QString& link, bo
   // The file actions work on the name as the page wrote it, found without regard to case; the
   // decision's name is lower-cased.
   const auto actual = [&] {
-    const QString mapped =
-        facts.inArchiveView ? expanded : MapDriveLetter(expanded, driveRoot);
+    const QString mapped = facts.inArchiveView ? expanded : MapDriveLetter(expanded, driveRoot);
     return ResolveCase(paths_, mapped);
   };
 
@@ -200,9 +198,9 @@ void TLinkHandler::HandleLinkClick(TFrameViewer& sender, const QString& link, bo
     case LinkAction::SaveZip: {
       const QString source = actual();
       const std::optional<QString> target =
-          AskZipTarget ? AskZipTarget(host_.DialogOwner(), LastZipFolder(),
-                                      QFileInfo(source).fileName())
-                       : std::nullopt;
+          AskZipTarget
+              ? AskZipTarget(host_.DialogOwner(), LastZipFolder(), QFileInfo(source).fileName())
+              : std::nullopt;
       if (!target) break;
       LastZipFolder() = QFileInfo(*target).absolutePath();
       CopyReplacing(source, *target);

@@ -5,13 +5,12 @@
 // link under the pointer and Ctrl+C in a page.
 #pragma once
 
-#include "core/platform/Paths.h"
-
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "core/platform/Paths.h"
 
 class QWidget;
 

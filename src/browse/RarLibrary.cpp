@@ -1,8 +1,8 @@
 #include "browse/RarLibrary.h"
 
-#include "core/platform/Paths.h"
-
 #include <QPluginLoader>
+
+#include "core/platform/Paths.h"
 
 namespace discmenu {
 

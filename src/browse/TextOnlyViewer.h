@@ -20,10 +20,10 @@ class TTextOnlyViewer {
   QString file_;
   QByteArray bytes_;
   bool html_ = false;
-  QString decoded_;     // the file's text (a page's markup included)
-  QString plain_;       // the quick look's text, white space collapsed
+  QString decoded_;  // the file's text (a page's markup included)
+  QString plain_;    // the quick look's text, white space collapsed
   bool plainMade_ = false;
-  QString parsed_;      // the parser's text, made on demand
+  QString parsed_;  // the parser's text, made on demand
   bool parsedMade_ = false;
 };
 

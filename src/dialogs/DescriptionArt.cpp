@@ -1,11 +1,10 @@
 #include "dialogs/DescriptionArt.h"
 
+#include <QByteArray>
+#include <optional>
+
 #include "core/menu/TextPlacement.h"
 #include "core/platform/TextCodec.h"
-
-#include <QByteArray>
-
-#include <optional>
 
 namespace discmenu {
 

@@ -2,13 +2,12 @@
 // captions) take from it alike: pictures named by the description and the font of a text element.
 #pragma once
 
-#include "core/description/MenuModel.h"
-#include "core/platform/Paths.h"
-
 #include <QFont>
 #include <QImage>
-
 #include <string>
+
+#include "core/description/MenuModel.h"
+#include "core/platform/Paths.h"
 
 namespace discmenu {
 

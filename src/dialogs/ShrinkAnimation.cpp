@@ -1,7 +1,5 @@
 #include "dialogs/ShrinkAnimation.h"
 
-#include "core/menu/ShrinkGeometry.h"
-
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
@@ -9,8 +7,9 @@
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
-
 #include <utility>
+
+#include "core/menu/ShrinkGeometry.h"
 
 namespace discmenu {
 

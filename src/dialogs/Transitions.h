@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QRegion>
 #include <QSize>
-
 #include <functional>
 
 class QWidget;

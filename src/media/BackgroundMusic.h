@@ -3,14 +3,14 @@
 // are kept in the settings store ("BGSoundSong", "BGSoundPos") for the next start.
 #pragma once
 
-#include "core/menu/CommandDispatcher.h"
-#include "core/platform/Paths.h"
-#include "media/TMPlayer.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/menu/CommandDispatcher.h"
+#include "core/platform/Paths.h"
+#include "media/TMPlayer.h"
 
 namespace discmenu {
 

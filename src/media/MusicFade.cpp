@@ -1,10 +1,10 @@
 #include "media/MusicFade.h"
 
-#include "media/MediaEngine.h"
-#include "platform/OutputVolume.h"
-
 #include <algorithm>
 #include <chrono>
+
+#include "media/MediaEngine.h"
+#include "platform/OutputVolume.h"
 
 namespace discmenu {
 

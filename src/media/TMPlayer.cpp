@@ -1,9 +1,9 @@
 #include "media/TMPlayer.h"
 
-#include "media/MediaEngine.h"
-
 #include <QFileInfo>
 #include <QPalette>
+
+#include "media/MediaEngine.h"
 
 namespace discmenu {
 

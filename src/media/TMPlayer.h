@@ -10,7 +10,6 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
-
 #include <deque>
 #include <functional>
 #include <memory>
@@ -30,16 +29,34 @@ inline constexpr int kMciErrorFileRead = 348;
 inline constexpr int kMciErrorDeviceFailure = 263;
 
 enum class TMPDeviceType {
-  AutoSelect, AVIVideo, CDAudio, DAT, DigitalVideo, MMMovie, Other, Overlay, Scanner, Sequencer,
-  VCR, Videodisc, WaveAudio
+  AutoSelect,
+  AVIVideo,
+  CDAudio,
+  DAT,
+  DigitalVideo,
+  MMMovie,
+  Other,
+  Overlay,
+  Scanner,
+  Sequencer,
+  VCR,
+  Videodisc,
+  WaveAudio
 };
 
 // How the last notified command ended.
 enum class TMPNotifyValue { Successful = 0, Superseded = 1, Aborted = 2, Failure = 3 };
 
 // The device's mode.
-enum class TMPMode { NotReady = 0, Stopped = 1, Playing = 2, Recording = 3, Seeking = 4, Paused = 5,
-                     Open = 6 };
+enum class TMPMode {
+  NotReady = 0,
+  Stopped = 1,
+  Playing = 2,
+  Recording = 3,
+  Seeking = 4,
+  Paused = 5,
+  Open = 6
+};
 
 // Raised by Open when the medium cannot be opened (with the error text), and by the commands
 // that need an open device ("No MCI device open").

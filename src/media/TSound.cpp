@@ -1,11 +1,11 @@
 #include "media/TSound.h"
 
-#include "core/startup/Codecs.h"
-#include "platform/WindowsColor.h"
-
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPalette>
+
+#include "core/startup/Codecs.h"
+#include "platform/WindowsColor.h"
 
 namespace discmenu {
 
@@ -65,8 +65,7 @@ void TSound::PlayLinked(const QString& nativeFile) {
            PlayMode::DroppedOrLinked);
 }
 
-void TSound::PlayFile(const QString& fileName, bool sound, const std::string& page,
-                      PlayMode mode) {
+void TSound::PlayFile(const QString& fileName, bool sound, const std::string& page, PlayMode mode) {
   if (mode == PlayMode::DroppedOrLinked) {
     if (Mode() == TMPMode::Playing) {
       if (endAction_ != EndAction::Close && endAction_ != EndAction::RestartMusic)

@@ -4,17 +4,16 @@
 // with the background music, which it stops and, at the end of a dropped file, brings back.
 #pragma once
 
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/description/MenuModel.h"
 #include "core/menu/CommandDispatcher.h"
 #include "core/platform/Paths.h"
 #include "media/TMPlayer.h"
 #include "seam/ScreenComponent.h"
-
-#include <QWidget>
-
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace discmenu {
 
@@ -35,10 +34,10 @@ class TSoundHost {
 
 // What a successful end of play does.
 enum class EndAction {
-  Nothing = 0,           // "play", the show step's auto start
-  PlayNothing = 3,       // a dropped or linked file while playing, no music to restore
-  Close = 4,             // "clip"; a dropped or linked file while idle
-  RestartMusic = 5,      // a dropped or linked file that stopped the background music
+  Nothing = 0,       // "play", the show step's auto start
+  PlayNothing = 3,   // a dropped or linked file while playing, no music to restore
+  Close = 4,         // "clip"; a dropped or linked file while idle
+  RestartMusic = 5,  // a dropped or linked file that stopped the background music
 };
 
 // The modes of PlayMedia.

@@ -1,17 +1,16 @@
 #include "menu/HelpWindowLink.h"
 
-#include "core/platform/TextCodec.h"
-#include "platform/TopWindows.h"
-
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
-
 #include <algorithm>
 #include <csignal>
 #include <vector>
+
+#include "core/platform/TextCodec.h"
+#include "platform/TopWindows.h"
 
 namespace discmenu {
 

@@ -2,11 +2,10 @@
 // as its parameter, whose window is titled "Помощь".
 #pragma once
 
-#include "core/platform/Paths.h"
-
 #include <QString>
-
 #include <string>
+
+#include "core/platform/Paths.h"
 
 namespace discmenu {
 

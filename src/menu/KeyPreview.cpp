@@ -1,10 +1,10 @@
 #include "menu/KeyPreview.h"
 
-#include "core/menu/KeyCodes.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+
+#include "core/menu/KeyCodes.h"
 
 namespace discmenu {
 

@@ -1,11 +1,10 @@
 #include "menu/TextMsg.h"
 
-#include "dialogs/DescriptionArt.h"
+#include <QPainter>
 
 #include "core/platform/TextCodec.h"
+#include "dialogs/DescriptionArt.h"
 #include "platform/WindowsColor.h"
-
-#include <QPainter>
 
 namespace discmenu {
 

@@ -4,18 +4,17 @@
 // built; a caption whose tag the settings change is drawn anew on freshly loaded pictures.
 #pragma once
 
-#include "core/menu/TextPlacement.h"
-#include "menu/ScreenPictures.h"
-#include "seam/ScreenComponent.h"
-
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/menu/TextPlacement.h"
+#include "menu/ScreenPictures.h"
+#include "seam/ScreenComponent.h"
 
 namespace discmenu {
 

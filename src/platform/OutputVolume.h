@@ -5,12 +5,12 @@
 // outputs.
 #pragma once
 
-#include "core/media/VolumeFade.h"
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+
+#include "core/media/VolumeFade.h"
 
 namespace discmenu {
 

@@ -3,12 +3,12 @@
 // through a command shell.
 #pragma once
 
-#include "core/platform/Paths.h"
-
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <string>
+
+#include "core/platform/Paths.h"
 
 namespace discmenu {
 

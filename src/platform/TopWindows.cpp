@@ -33,13 +33,13 @@ struct Atoms {
 };
 
 Atoms InternAll(X11Connection& x) {
-  const auto v =
-      x.InternAtoms({"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_CLIENT_LIST_STACKING",
-                     "_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW", "_NET_WM_NAME", "UTF8_STRING",
-                     "WM_STATE", "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_STATE",
-                     "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-                     "_NET_WM_STATE_FULLSCREEN"});
-  return Atoms{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13]};
+  const auto v = x.InternAtoms(
+      {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_CLIENT_LIST_STACKING",
+       "_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "WM_STATE",
+       "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
+       "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"});
+  return Atoms{v[0], v[1], v[2], v[3],  v[4],  v[5],  v[6],
+               v[7], v[8], v[9], v[10], v[11], v[12], v[13]};
 }
 
 bool Contains(const std::vector<uint32_t>& values, uint32_t value) {
@@ -179,8 +179,8 @@ void WaitUntilClosed(X11Connection& x, xcb_window_t window, int waitMs) {
 }
 
 // The caption names the application with that title: the title alone, or the standard window's
-// caption, which is the title, three spaces and the page shown (nothing when none is). (On Windows the application's own
-// hidden window carries the bare title; X11 has no such window.)
+// caption, which is the title, three spaces and the page shown (nothing when none is). (On Windows
+// the application's own hidden window carries the bare title; X11 has no such window.)
 bool IsCaptionOf(const std::string& caption, const std::string& title) {
   return caption == title ||
          (caption.size() >= title.size() + 3 && caption.compare(0, title.size(), title) == 0 &&
@@ -245,9 +245,9 @@ bool ActivateTopWindow(TopWindowId window) {
     SendClientMessage(
         x, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         window, a.netWmState, {kRemove, a.maximizedVert, a.maximizedHorz, kSourcePager, 0});
-    SendClientMessage(
-        x, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-        window, a.netWmState, {kRemove, a.fullscreen, 0, kSourcePager, 0});
+    SendClientMessage(x, x.root(),
+                      XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                      window, a.netWmState, {kRemove, a.fullscreen, 0, kSourcePager, 0});
   }
   if (WindowManagerSupports(x, a, a.activeWindow)) {
     return SendClientMessage(

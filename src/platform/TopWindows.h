@@ -13,9 +13,9 @@ using TopWindowId = uint32_t;
 // windows, windows that have an owner (transient) and windows without a title; compares each
 // title (at most 127 characters, in windows-1251, A-Z lower-cased) with `titleCp1251`: equal, or
 // the title followed by three spaces and more (the caption of that application's standard window,
-// which shows its page after the title). The first match gives true and the window. A minimised window counts as visible. Works with a
-// window manager (its client stacking list) and without one (the root's children).
-// False when there is no display.
+// which shows its page after the title). The first match gives true and the window. A minimised
+// window counts as visible. Works with a window manager (its client stacking list) and without one
+// (the root's children). False when there is no display.
 bool FindTopWindow(const std::string& titleCp1251, TopWindowId& window);
 
 // Shows the window in its normal state (a minimised or unmapped window is mapped again) and

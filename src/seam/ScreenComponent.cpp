@@ -10,12 +10,11 @@ namespace {
 constexpr std::array<ComponentKind, 5> kBeforeActivation = {
     ComponentKind::TextSearch, ComponentKind::PathBoxes, ComponentKind::Player,
     ComponentKind::Texts, ComponentKind::SlideShow};
-constexpr std::array<ComponentKind, 3> kWindowed = {ComponentKind::HtmlFrames,
-                                                    ComponentKind::TextSearch,
-                                                    ComponentKind::PathBoxes};
+constexpr std::array<ComponentKind, 3> kWindowed = {
+    ComponentKind::HtmlFrames, ComponentKind::TextSearch, ComponentKind::PathBoxes};
 constexpr std::array<ComponentKind, 7> kFreeOrder = {
-    ComponentKind::SlideShow,  ComponentKind::Texts,      ComponentKind::Player,
-    ComponentKind::PathBoxes,  ComponentKind::TextSearch, ComponentKind::HtmlFrames,
+    ComponentKind::SlideShow, ComponentKind::Texts,      ComponentKind::Player,
+    ComponentKind::PathBoxes, ComponentKind::TextSearch, ComponentKind::HtmlFrames,
     ComponentKind::Setup};
 static_assert(kFreeOrder.size() == static_cast<std::size_t>(ComponentKind::Count),
               "every kind of component is freed at shut-down");
@@ -43,9 +42,7 @@ void TWindowedScreenComponent::ScreenChanged(int currentScreen) {
   previousScreen_ = currentScreen;
 }
 
-void TWindowedScreenComponent::HideScreenControls(bool hide) {
-  ShowScreen(previousScreen_, !hide);
-}
+void TWindowedScreenComponent::HideScreenControls(bool hide) { ShowScreen(previousScreen_, !hide); }
 
 bool TWindowedScreenComponent::eventFilter(QObject* watched, QEvent* event) {
   if ((event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) && reportPointer_)
@@ -89,7 +86,8 @@ void TComponentSet::ScreenChangedBeforeActivation(int currentScreen) {
 }
 
 void TComponentSet::HtmlFramesScreenChanged(int currentScreen) {
-  if (TScreenComponent* frames = Get(ComponentKind::HtmlFrames)) frames->ScreenChanged(currentScreen);
+  if (TScreenComponent* frames = Get(ComponentKind::HtmlFrames))
+    frames->ScreenChanged(currentScreen);
 }
 
 void TComponentSet::HideChildWindows(bool hide) {
@@ -102,4 +100,3 @@ void TComponentSet::FreeAll() {
 }
 
 }  // namespace discmenu
-

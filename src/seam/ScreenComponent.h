@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
 #include <array>
 #include <functional>
 #include <memory>
@@ -71,7 +70,16 @@ class TWindowedScreenComponent : public QObject, public TScreenComponent {
 // The kinds of component, in the order start-up creates them.
 // Setup holds what the menu sets up on the user's system (the font installer, the games); it has
 // no windows and comes before the element components.
-enum class ComponentKind { Setup, HtmlFrames, TextSearch, PathBoxes, Player, Texts, SlideShow, Count };
+enum class ComponentKind {
+  Setup,
+  HtmlFrames,
+  TextSearch,
+  PathBoxes,
+  Player,
+  Texts,
+  SlideShow,
+  Count
+};
 
 // The components of a menu, each created only when its elements exist.
 class TComponentSet {

@@ -1,19 +1,18 @@
 #include "setup/Games.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <algorithm>
+#include <vector>
+
 #include "core/description/ValueParsers.h"
 #include "core/platform/SafeFiles.h"
 #include "core/platform/SettingsStore.h"
 #include "core/platform/TextCodec.h"
 #include "core/platform/Trace.h"
 #include "platform/Shell.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-
-#include <algorithm>
-#include <vector>
 
 namespace discmenu {
 

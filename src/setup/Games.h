@@ -3,13 +3,12 @@
 // "delgame=NAME" runs the installer's uninstaller, then removes what it left of the game's folder.
 #pragma once
 
-#include "core/menu/CommandDispatcher.h"
-#include "core/platform/Paths.h"
-
 #include <QString>
-
 #include <functional>
 #include <string>
+
+#include "core/menu/CommandDispatcher.h"
+#include "core/platform/Paths.h"
 
 namespace discmenu {
 

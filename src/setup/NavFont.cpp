@@ -1,18 +1,17 @@
 #include "setup/NavFont.h"
 
-#include "core/platform/FileListing.h"
-#include "core/platform/SafeFiles.h"
-#include "core/platform/Trace.h"
-#include "platform/Busy.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QProcess>
 #include <QStandardPaths>
-
 #include <vector>
+
+#include "core/platform/FileListing.h"
+#include "core/platform/SafeFiles.h"
+#include "core/platform/Trace.h"
+#include "platform/Busy.h"
 
 namespace discmenu {
 

@@ -3,10 +3,10 @@
 // user's font folder and makes them known to the running program and the desktop.
 #pragma once
 
+#include <QString>
+
 #include "core/menu/CommandDispatcher.h"
 #include "core/platform/Paths.h"
-
-#include <QString>
 
 namespace discmenu {
 

@@ -1,14 +1,13 @@
 #include "setup/PathInputBox.h"
 
+#include <QDir>
+#include <QFont>
+#include <algorithm>
+
 #include "core/description/ElementEdge.h"
 #include "core/platform/InstallFolder.h"
 #include "core/platform/SettingsStore.h"
 #include "core/settings/Settings.h"
-
-#include <QDir>
-#include <QFont>
-
-#include <algorithm>
 
 namespace discmenu {
 

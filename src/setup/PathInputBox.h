@@ -3,15 +3,14 @@
 // every box's text is stored again when the menu ends.
 #pragma once
 
+#include <QLineEdit>
+#include <QString>
+#include <string>
+#include <vector>
+
 #include "core/description/MenuModel.h"
 #include "core/platform/Paths.h"
 #include "seam/ScreenComponent.h"
-
-#include <QLineEdit>
-#include <QString>
-
-#include <string>
-#include <vector>
 
 namespace discmenu {
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -185,7 +185,8 @@ class TopWindowsTest : public ::testing::TestWithParam<bool> {
 
     if (WithWindowManager()) {
       const std::string openbox = FindProgram("openbox");
-      ASSERT_FALSE(openbox.empty()) << "prerequisite missing: openbox (scripts/setup.sh installs it)";
+      ASSERT_FALSE(openbox.empty())
+          << "prerequisite missing: openbox (scripts/setup.sh installs it)";
       ASSERT_TRUE(
           windowManager_.Start({openbox, "--sm-disable"},
                                EnvironmentWith({{"DISPLAY", display_},
@@ -237,10 +238,9 @@ class TopWindowsTest : public ::testing::TestWithParam<bool> {
   // The atoms a window's _NET_WM_STATE holds.
   std::vector<xcb_atom_t> NetWmState(xcb_window_t window) {
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(conn_,
-                               xcb_get_property(conn_, 0, window, Atom("_NET_WM_STATE"),
-                                                XCB_ATOM_ATOM, 0, 64),
-                               nullptr),
+        xcb_get_property_reply(
+            conn_, xcb_get_property(conn_, 0, window, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+            nullptr),
         &std::free);
     if (!reply || reply->format != 32) return {};
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -436,7 +436,8 @@ TEST_P(TopWindowsTest, MaximisedWindowIsShownInItsNormalState) {
   const xcb_atom_t horz = Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
   auto maximised = [&] {
     const std::vector<xcb_atom_t> state = NetWmState(w);
-    return std::count(state.begin(), state.end(), vert) + std::count(state.begin(), state.end(), horz);
+    return std::count(state.begin(), state.end(), vert) +
+           std::count(state.begin(), state.end(), horz);
   };
   if (WithWindowManager()) {
     // Ask the manager to maximise it, as a title-bar button would.

@@ -151,7 +151,8 @@ class DispatcherTest : public ::testing::Test {
 
 TEST_F(DispatcherTest, PlayerCommandsDoNothingWithoutAPlayer) {
   dispatcher_.SetPlayer(nullptr);
-  for (const char* command : {"play", "stop", "pause", "stepforward", "stepback", "clip=a.avi=p.htm"})
+  for (const char* command :
+       {"play", "stop", "pause", "stepforward", "stepback", "clip=a.avi=p.htm"})
     EXPECT_TRUE(Run(command).empty()) << command;
   settings_.BGSound = false;
   EXPECT_EQ(Run("bgsound"), (std::vector<std::string>{"music start"}));

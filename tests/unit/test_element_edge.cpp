@@ -27,9 +27,9 @@ struct SpanCase {
 };
 
 TEST(ElementEdge, SpansAreNeverNegativeNorWrapped) {
-  for (const SpanCase& c : {SpanCase{10, 50, 40}, SpanCase{50, 10, 0},
-                            SpanCase{-2147483647, 2147483647, INT32_MAX},
-                            SpanCase{2147483637, INT32_MIN, 0}, SpanCase{7, 7, 0}}) {
+  for (const SpanCase& c :
+       {SpanCase{10, 50, 40}, SpanCase{50, 10, 0}, SpanCase{-2147483647, 2147483647, INT32_MAX},
+        SpanCase{2147483637, INT32_MIN, 0}, SpanCase{7, 7, 0}}) {
     EXPECT_EQ(ElementSpan(c.from, c.to), c.span) << c.from << " .. " << c.to;
   }
 }

@@ -37,7 +37,7 @@ TEST(StoredSwitchStates, TheLaterScreenWinsASharedNameWhateverWasStoredBefore) {
     bool screen11Switch2;
   };
   const Case cases[] = {
-      {true, false, true},   // the earlier switch changes the value, the later one puts it back
+      {true, false, true},  // the earlier switch changes the value, the later one puts it back
       {false, true, false},
       {true, true, false},
       {false, false, true},

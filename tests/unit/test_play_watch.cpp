@@ -43,26 +43,36 @@ TEST_P(PlayWatchTest, EndsAtTheRightLook) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayWatchTest,
     ::testing::Values(
-        WatchCase{"PlaysThrough", 0, 2000, {{500, 480}, {1000, 990}, {1500, 1490}, {1900, 1890}},
+        WatchCase{"PlaysThrough",
+                  0,
+                  2000,
+                  {{500, 480}, {1000, 990}, {1500, 1490}, {1900, 1890}},
                   std::nullopt},
         WatchCase{"ReachesItsLength", 0, 2000, {{1000, 1000}, {2000, 2000}}, 1},
         WatchCase{"RunsPastItsLength", 0, 2000, {{1000, 1000}, {2100, 2300}}, 1},
         // Stuck just before the end: no end of stream ever comes.
-        WatchCase{"StandsStillBeforeTheEnd", 0, 2000,
-                  {{1900, 1930}, {2500, 1930}, {3300, 1930}, {3430, 1930}}, 3},
-        WatchCase{"AShortPauseOfTheLayerIsNoEnd", 0, 10000,
+        WatchCase{"StandsStillBeforeTheEnd",
+                  0,
+                  2000,
+                  {{1900, 1930}, {2500, 1930}, {3300, 1930}, {3430, 1930}},
+                  3},
+        WatchCase{"AShortPauseOfTheLayerIsNoEnd",
+                  0,
+                  10000,
                   {{1000, 1000}, {2000, 1000}, {2400, 1000}, {2600, 1400}, {3500, 2300}},
                   std::nullopt},
         // A player still starting up gets the medium's own time and the quiet spell.
-        WatchCase{"SlowToStart", 0, 2000, {{1000, 0}, {3000, 0}, {3400, 50}, {4000, 600}},
-                  std::nullopt},
+        WatchCase{
+            "SlowToStart", 0, 2000, {{1000, 0}, {3000, 0}, {3400, 50}, {4000, 600}}, std::nullopt},
         WatchCase{"NeverStarts", 0, 2000, {{1000, 0}, {3000, 0}, {3499, 0}, {3500, 0}}, 3},
         // Resumed at 1.5 s of a 2 s medium: half a second is left to play.
-        WatchCase{"NeverStartsWhenResumedNearTheEnd", 1500, 2000, {{1000, 1500}, {2000, 1500}},
-                  1},
+        WatchCase{"NeverStartsWhenResumedNearTheEnd", 1500, 2000, {{1000, 1500}, {2000, 1500}}, 1},
         WatchCase{"UnknownLengthNeverStarts", 0, 0, {{1000, 0}, {1500, 0}}, 1},
         // A seek by the layer itself moves the position back: that is movement, not a stall.
-        WatchCase{"MovingBackIsMoving", 0, 5000, {{1000, 1000}, {2400, 1000}, {2450, 200}},
+        WatchCase{"MovingBackIsMoving",
+                  0,
+                  5000,
+                  {{1000, 1000}, {2400, 1000}, {2450, 200}},
                   std::nullopt}),
     [](const ::testing::TestParamInfo<WatchCase>& info) { return info.param.name; });
 

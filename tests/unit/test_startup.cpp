@@ -333,8 +333,7 @@ TEST_F(StartupTest, AFolderWithoutADescriptionIsNamedAndRefused) {
   Put("autorun.inf", "[autorun]\r\nopen=setup.exe\r\n");
   const TStartup result = Start({disc_});
   EXPECT_EQ(result.outcome, Outcome::RefuseThenEnd);
-  EXPECT_EQ(result.Text,
-            "The folder " + disc_ + "/ holds no menu: there is no Struct.cfs in it.");
+  EXPECT_EQ(result.Text, "The folder " + disc_ + "/ holds no menu: there is no Struct.cfs in it.");
   EXPECT_EQ(result.Menu, nullptr);
   // Nothing of a menu was begun: no guard, no store.
   struct stat st {};

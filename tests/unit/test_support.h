@@ -1,12 +1,12 @@
 // Small helpers the unit tests share.
 #pragma once
 
-#include "core/menu/MenuScreens.h"
-
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
+
+#include "core/menu/MenuScreens.h"
 
 namespace discmenu::testing_support {
 

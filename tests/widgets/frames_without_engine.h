@@ -3,11 +3,11 @@
 // address sanitizer its own teardown reports faults that are not ours.
 #pragma once
 
+#include <memory>
+
 #include "app/ComponentFactories.h"
 #include "menu/MainForm.h"
 #include "seam/ScreenComponent.h"
-
-#include <memory>
 
 namespace discmenu::testing_support {
 

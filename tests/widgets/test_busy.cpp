@@ -1,12 +1,12 @@
 // The busy state: the hour-glass while a long operation runs, and the input that arrived
 // meanwhile consumed while Busy still holds, so that it is ignored.
-#include "platform/Busy.h"
-
 #include <gtest/gtest.h>
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTimer>
+
+#include "platform/Busy.h"
 
 namespace {
 

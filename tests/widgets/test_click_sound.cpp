@@ -18,17 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "media_files.h"
-#include "media/WaveFile.h"
 #include "core/platform/Paths.h"
 #include "media/ClickSound.h"
+#include "media/WaveFile.h"
+#include "media_files.h"
 
 namespace discmenu {
 namespace {
 
 using testing_support::Le16;
 using testing_support::Le32;
-
 
 QByteArray Chunk(const char* id, const QByteArray& body) {
   QByteArray chunk = QByteArray(id) + Le32(static_cast<quint32>(body.size())) + body;
@@ -253,7 +252,10 @@ TEST_F(ClickSoundTest, TheEngineIsFoundThroughALinkToTheProgram) {
   QProcess child;
   child.setWorkingDirectory(temp_.path());
   child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(link, {QStringLiteral("--gtest_filter=ClickSoundTest.FindsTheFileWithoutRegardToCaseAndReportsItsNativePath")});
+  child.start(
+      link,
+      {QStringLiteral(
+          "--gtest_filter=ClickSoundTest.FindsTheFileWithoutRegardToCaseAndReportsItsNativePath")});
   ASSERT_TRUE(child.waitForFinished(120000));
   const std::string output = child.readAll().toStdString();
   EXPECT_EQ(child.exitCode(), 0) << output;

@@ -1,14 +1,13 @@
 // An exception that escapes an event handler is dropped and the event loop goes on.
-#include "platform/ExceptionSink.h"
-
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
-
 #include <stdexcept>
+
+#include "platform/ExceptionSink.h"
 
 namespace {
 
@@ -25,7 +24,8 @@ TEST(ExceptionSinkTest, AThrowingHandlerIsDroppedAndLaterEventsStillRun) {
   QTimer::singleShot(5, [&] { later = true; });
   QElapsedTimer waited;
   waited.start();
-  while (!later && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (!later && waited.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_TRUE(later);
 
   ThrowingWidget widget;

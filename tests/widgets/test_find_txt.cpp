@@ -77,8 +77,8 @@ class FindTxtTest : public testing::Test {
   void Page(const char* name, const char* utf8Text) {
     QFile file(root + QString::fromLatin1(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString("<html><body><p>" + Cp1251Text(utf8Text) +
-                                         "</p></body></html>"));
+    file.write(
+        QByteArray::fromStdString("<html><body><p>" + Cp1251Text(utf8Text) + "</p></body></html>"));
   }
   QString Current() const { return frame->Viewers()[0]->CurrentFile(); }
 

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
-
 #include <vector>
 
 #include "core/menu/KeyCodes.h"
@@ -17,10 +16,10 @@ namespace {
 
 TEST(KeyPreviewTest, SeesEachKeyOnceWhereverTheFocusIs) {
   QWidget window;
-  auto* edit = new QLineEdit(&window);     // takes the keys it knows
-  auto* plain = new QWidget(&window);      // leaves every key to its parent
+  auto* edit = new QLineEdit(&window);  // takes the keys it knows
+  auto* plain = new QWidget(&window);   // leaves every key to its parent
   plain->setFocusPolicy(Qt::StrongFocus);
-  QWidget other;                           // another top-level window
+  QWidget other;  // another top-level window
   std::vector<int> seen;
   TKeyPreview preview(window, [&](int key) { seen.push_back(key); });
   window.show();

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <functional>
 #include <optional>
 
@@ -256,7 +255,8 @@ TEST_F(LinkHandlerTest, ExecutableFilesRunOnlyFromTheDiscOrWhenNamedProgram) {
     Outcome outcome;
   } cases[] = {
       {"a script on the disc", "/disc/docs/install", "install", nullptr, Outcome::Runs},
-      {"a program by name on the disc", "/disc/docs/setup.exe", "setup.exe", nullptr, Outcome::Runs},
+      {"a program by name on the disc", "/disc/docs/setup.exe", "setup.exe", nullptr,
+       Outcome::Runs},
       {"a link on the disc to a script elsewhere", "/disc/docs/manual.pdf", "manual.pdf",
        "/elsewhere/manual.pdf", Outcome::Opened},
       {"an unpacked entry", "/temp/discmenu/as_docs_rar/manual.pdf",

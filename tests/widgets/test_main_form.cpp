@@ -5,11 +5,11 @@
 #include <QCursor>
 #include <QExposeEvent>
 #include <QImage>
-#include <QTest>
 #include <QSignalSpy>
+#include <QTest>
 
-#include "main_form_fixture.h"
 #include "core/menu/Commands.h"
+#include "main_form_fixture.h"
 #include "menu/ScreenPictures.h"
 #include "platform/Busy.h"
 

@@ -9,11 +9,11 @@
 #include <functional>
 
 #include "application_loop.h"
+#include "core/menu/Commands.h"
+#include "core/platform/SettingsStore.h"
 #include "core/settings/Settings.h"
 #include "main_form_fixture.h"
 #include "media_files.h"
-#include "core/menu/Commands.h"
-#include "core/platform/SettingsStore.h"
 
 namespace discmenu {
 namespace {

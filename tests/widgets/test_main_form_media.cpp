@@ -1,16 +1,15 @@
 // Click sounds, the fonts beside the program and broken picture files of the main window.
-#include "main_form_fixture.h"
-
-#include "core/settings/Settings.h"
-#include "dialogs/Transitions.h"
-#include "media/ClickSound.h"
-#include "core/platform/SettingsStore.h"
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 
-#include <sys/stat.h>
+#include "core/platform/SettingsStore.h"
+#include "core/settings/Settings.h"
+#include "dialogs/Transitions.h"
+#include "main_form_fixture.h"
+#include "media/ClickSound.h"
 
 namespace discmenu::testing_support {
 namespace {
@@ -31,8 +30,13 @@ class MainFormMediaTest : public MainFormTest {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     // A 44-byte PCM header with no samples: 22050 Hz, mono, 16 bits.
     QByteArray wave;
-    auto put32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) wave.append(char((v >> (8 * i)) & 0xFF)); };
-    auto put16 = [&](quint16 v) { wave.append(char(v & 0xFF)); wave.append(char(v >> 8)); };
+    auto put32 = [&](quint32 v) {
+      for (int i = 0; i < 4; ++i) wave.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto put16 = [&](quint16 v) {
+      wave.append(char(v & 0xFF));
+      wave.append(char(v >> 8));
+    };
     wave.append("RIFF");
     put32(36);
     wave.append("WAVEfmt ");
@@ -79,8 +83,10 @@ TEST_F(MainFormMediaTest, ClickSoundsFollowTheWavSettingTheSoundNameAndShift) {
     Disc().Screen(1);
     WriteSound("click.wav");
     const QRect rect(20, 20, 30, 30);
-    if (c.onSwitch) Disc().Single(1, rect, false, "caseoff", "caseon", false, c.wav);
-    else Disc().Button(1, rect, "caseon", c.wav);
+    if (c.onSwitch)
+      Disc().Single(1, rect, false, "caseoff", "caseon", false, c.wav);
+    else
+      Disc().Button(1, rect, "caseon", c.wav);
     SetStored("Wav", c.wavSetting);
     Start();
     played.clear();
@@ -123,7 +129,7 @@ TEST_F(MainFormMediaTest, FontsBesideTheProgramAreAddedForTheRunAndRemovedAtTheE
 }
 
 TEST_F(MainFormMediaTest, TruncatedAndWrongFormatPicturesAreSkippedWithoutHarm) {
-  const QRgb background = Disc().Screen(1);  // p1.bmp
+  const QRgb background = Disc().Screen(1);                                // p1.bmp
   const Looks button = Disc().Button(1, QRect(30, 30, 40, 20), "caseon");  // p2..p4.bmp
   const QString folder = QString::fromStdString(Disc().Folder());
   // fn1 cut off inside its header, fn2 plain text under a picture's name.

@@ -1,12 +1,11 @@
 // The show step's fall-backs: whatever the transition renderer does, the window ends up showing
 // its plain picture and takes pointer input again.
-#include "main_form_fixture.h"
-
 #include <QImage>
 #include <optional>
 
 #include "core/settings/Settings.h"
 #include "dialogs/Transitions.h"
+#include "main_form_fixture.h"
 
 namespace discmenu::testing_support {
 namespace {

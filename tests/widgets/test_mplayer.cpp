@@ -2,6 +2,7 @@
 // with GStreamer's own tools at run time. Playing goes into whatever audio sink GStreamer finds;
 // without a sound server that is its silent stand-in, which still plays in real time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,12 +25,10 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "application_loop.h"
-#include "media_files.h"
 #include "media/MediaEngine.h"
 #include "media/TMPlayer.h"
+#include "media_files.h"
 
 namespace discmenu {
 namespace {
@@ -209,11 +208,11 @@ TEST_F(MPlayerTest, AnUnreadableFileIsAReadError) {
     locked = Write("locked.wav", PcmWave(300));
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
     // The folder stays open to every user: only the file itself is shut.
-    ASSERT_TRUE(QFile::setPermissions(
-        QFileInfo(locked).absolutePath(),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-            QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
-            QFileDevice::ExeGroup));
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(locked).absolutePath(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                          QFileDevice::ExeGroup));
   }
   if (QFileInfo(locked).isReadable()) {
     ASSERT_EQ(::getuid(), 0u) << "a file without permissions is readable";

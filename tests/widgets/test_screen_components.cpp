@@ -1,13 +1,12 @@
 // The seam between the main window and the element components: creation and shut-down order, the
 // order in which a change of screen reaches them, the child windows of each screen, hiding around
 // the opening transition, and the pointer report from child windows.
-#include "main_form_fixture.h"
-
 #include <QCoreApplication>
 #include <QMouseEvent>
-
 #include <string>
 #include <vector>
+
+#include "main_form_fixture.h"
 
 namespace discmenu::testing_support {
 namespace {
@@ -79,9 +78,9 @@ TEST_F(ScreenComponentsTest, CreatedInStartUpOrderToldOfScreenChangesInOrderFree
   Disc().Screen(2);
   Start(LoggingFactories());
   const std::vector<std::string> creation(log.begin(), log.begin() + 7);
-  EXPECT_EQ(creation, (std::vector<std::string>{"create setup", "create html", "create search",
-                                                "create path", "create player", "create texts",
-                                                "create slides"}));
+  EXPECT_EQ(creation,
+            (std::vector<std::string>{"create setup", "create html", "create search", "create path",
+                                      "create player", "create texts", "create slides"}));
   log.clear();
 
   Command("2");
@@ -98,9 +97,8 @@ TEST_F(ScreenComponentsTest, CreatedInStartUpOrderToldOfScreenChangesInOrderFree
   log.clear();
 
   CloseForm();
-  EXPECT_EQ(log, (std::vector<std::string>{"free slides", "free texts", "free player",
-                                           "free path", "free search", "free html",
-                                           "free setup"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"free slides", "free texts", "free player", "free path",
+                                           "free search", "free html", "free setup"}));
 }
 
 TEST_F(ScreenComponentsTest, ChildWindowsShowOnTheirScreenOnly) {
@@ -148,8 +146,9 @@ TEST_F(ScreenComponentsTest, KindsWithoutAFactoryAreNotCreated) {
   Disc().Screen(1);
   TComponentFactories factories = LoggingFactories();
   factories[static_cast<std::size_t>(ComponentKind::Player)] = nullptr;
-  factories[static_cast<std::size_t>(ComponentKind::HtmlFrames)] =
-      [](const TComponentContext&) { return std::unique_ptr<TScreenComponent>(); };
+  factories[static_cast<std::size_t>(ComponentKind::HtmlFrames)] = [](const TComponentContext&) {
+    return std::unique_ptr<TScreenComponent>();
+  };
   Start(factories);
   EXPECT_EQ(Form().Components().Get(ComponentKind::Player), nullptr);
   EXPECT_EQ(Form().Components().Get(ComponentKind::HtmlFrames), nullptr);

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QRect>
 #include <QWidget>
-
 #include <vector>
 
 #include "dialogs/ShrinkAnimation.h"

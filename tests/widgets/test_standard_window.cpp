@@ -262,8 +262,7 @@ TEST_F(StandardWindowTest, TheHelpViewersMenuHasNoReturnAndIsNotMaximised) {
   TStartup startup = RunDiscStartup();
   ASSERT_TRUE(startup.Menu);
   startup.Menu->CommandLineMode = true;
-  TMainForm form(std::move(startup.Menu),
-                 MenuFactories(testing_support::FactoriesWithoutEngine()));
+  TMainForm form(std::move(startup.Menu), MenuFactories(testing_support::FactoriesWithoutEngine()));
   form.show();
   Settle();
   form.EnterStandardWindow();

@@ -1,14 +1,13 @@
 #include "DumpJson.h"
 
-#include "JsonText.h"
+#include <cstdio>
+#include <string>
 
+#include "JsonText.h"
 #include "core/description/DescriptionReader.h"
 #include "core/description/MenuPasses.h"
 #include "core/platform/Paths.h"
 #include "core/platform/TextCodec.h"
-
-#include <cstdio>
-#include <string>
 
 namespace discmenu::coder {
 namespace {
@@ -84,7 +83,8 @@ class Json {
 template <typename Switch>
 void WriteSwitchLooks(Json& j, const Switch& w) {
   j.Field("vx", w.vx), j.Field("vy", w.vy);
-  j.Field("fn1", w.fn[0]), j.Field("fn2", w.fn[1]), j.Field("fn3", w.fn[2]), j.Field("fn4", w.fn[3]);
+  j.Field("fn1", w.fn[0]), j.Field("fn2", w.fn[1]), j.Field("fn3", w.fn[2]),
+      j.Field("fn4", w.fn[3]);
   j.Field("state", w.state), j.Field("store", w.store);
 }
 
@@ -121,8 +121,10 @@ void WriteModel(Json& j, const TWindowSettings& w, const TMenuElements& e) {
       for (std::size_t s = 0; s < screens; ++s) {
         j.Object(nullptr, [&] {
           j.Key("background");
-          if (s < e.BackgroundByScreen.size()) j.Text(e.BackgroundByScreen[s]);
-          else j.Null();
+          if (s < e.BackgroundByScreen.size())
+            j.Text(e.BackgroundByScreen[s]);
+          else
+            j.Null();
           j.Array("buttons", [&] {
             if (s >= e.ButtonsByScreen.size()) return;
             for (const RBtn& b : e.ButtonsByScreen[s]) {

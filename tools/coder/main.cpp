@@ -5,11 +5,11 @@
 //   discmenu-coder check [--json] [--source TEXT]... DIR
 //   discmenu-coder preview [--screen N] [--registry DIR] DIR
 //   discmenu-coder autorun DIR
-#include "CoderCommands.h"
-
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "CoderCommands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -13,21 +13,21 @@ QString LinkExtension(const QString& file);
 
 // What HandleLinkClick does with a link, in the order it tests them.
 enum class LinkAction {
-  OpenInShell,      // "http:" or "mailto:" in the link: the link itself, unchanged, to the shell
-  CopyToPathBox,    // "copy:": the named file into the path box's folder
-  GameCommand,      // "rungame:" / "delgame:": a command for the dispatcher
-  ViewerFollows,    // a document the viewer follows itself, into its target frame (not handled)
-  ShowInArchive,    // a document of an archive listing, shown in the frame
-  SaveZip,          // ".zip": offered for saving
-  ListArchive,      // ".rar": listed by the archive browser
-  PlaySound,        // ".wav": played by the music player
-  RunProgram,       // ".exe" / ".com": started, its folder the current folder
-  OpenWithShell,    // anything else: opened by the desktop, its folder the current folder
+  OpenInShell,    // "http:" or "mailto:" in the link: the link itself, unchanged, to the shell
+  CopyToPathBox,  // "copy:": the named file into the path box's folder
+  GameCommand,    // "rungame:" / "delgame:": a command for the dispatcher
+  ViewerFollows,  // a document the viewer follows itself, into its target frame (not handled)
+  ShowInArchive,  // a document of an archive listing, shown in the frame
+  SaveZip,        // ".zip": offered for saving
+  ListArchive,    // ".rar": listed by the archive browser
+  PlaySound,      // ".wav": played by the music player
+  RunProgram,     // ".exe" / ".com": started, its folder the current folder
+  OpenWithShell,  // anything else: opened by the desktop, its folder the current folder
 };
 
 struct TLinkFacts {
-  QString link;          // L, as written
-  QString expanded;      // the viewer's expansion of L, lower-cased (F before drive mapping)
+  QString link;      // L, as written
+  QString expanded;  // the viewer's expansion of L, lower-cased (F before drive mapping)
   bool inArchiveView = false;
   bool expandedExists = false;    // a file F exists
   bool archiveComponent = false;  // the archive browser exists
@@ -35,12 +35,12 @@ struct TLinkFacts {
 
 struct TLinkDecision {
   LinkAction action = LinkAction::ViewerFollows;
-  bool handled = false;        // the viewer does not follow the link itself
-  bool visit = false;          // F goes on the visited list
-  bool extractFirst = false;   // an archive listing's entry is extracted before the action
-  QString file;                // F for the action (after drive mapping for the file actions)
-  QString copySource;          // CopyToPathBox: the lower-cased expansion of L without "copy:"
-  QString command;             // GameCommand: L with its eighth character removed
+  bool handled = false;       // the viewer does not follow the link itself
+  bool visit = false;         // F goes on the visited list
+  bool extractFirst = false;  // an archive listing's entry is extracted before the action
+  QString file;               // F for the action (after drive mapping for the file actions)
+  QString copySource;         // CopyToPathBox: the lower-cased expansion of L without "copy:"
+  QString command;            // GameCommand: L with its eighth character removed
 };
 
 // The decision for a click. `expandCopy` expands the text after "copy:" as the viewer would (the

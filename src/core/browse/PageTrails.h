@@ -6,15 +6,14 @@
 // each further page shown while it was current.
 #pragma once
 
-#include "core/description/MenuModel.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "core/description/MenuModel.h"
 
 namespace discmenu {
 

@@ -1,13 +1,14 @@
 #include "core/description/DescriptionReader.h"
 
-#include "core/platform/TextCodec.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 
@@ -70,7 +71,8 @@ std::string EncodeDescription(std::string_view text) {
   encoded[0] = stream[0];
   uint8_t added = static_cast<uint8_t>(n & 0xFF);
   for (std::size_t k = 1; k < n; ++k) {
-    encoded[k] = static_cast<char>(static_cast<uint8_t>(stream[k]) - static_cast<uint8_t>(stream[k - 1]) - added);
+    encoded[k] = static_cast<char>(static_cast<uint8_t>(stream[k]) -
+                                   static_cast<uint8_t>(stream[k - 1]) - added);
     added = static_cast<uint8_t>(added << 1);
   }
   return encoded;
@@ -90,7 +92,8 @@ TDynamicStringArray SplitDescriptionLines(std::string_view text, bool lowerCase)
     const std::size_t stop = end == std::string_view::npos ? text.size() : end;
     std::string& line = lines.emplace_back(text.substr(start, stop - start));
     if (lowerCase) {
-      for (char& c : line) c = static_cast<char>(c + ((static_cast<unsigned char>(c - 'A') < 26u) ? 32 : 0));
+      for (char& c : line)
+        c = static_cast<char>(c + ((static_cast<unsigned char>(c - 'A') < 26u) ? 32 : 0));
     }
     if (end == std::string_view::npos) break;
     start = end + 2;
@@ -110,7 +113,8 @@ DescriptionRead ReadDescriptionFile(const std::string& nativeFileName, TDynamicS
   // Non-blocking, so that a FIFO or device planted under the name cannot hang start-up; it is
   // refused below as not a regular file.
   const int fd = ::open(nativeFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw DescriptionIoError("cannot open " + nativeFileName + ": " + std::strerror(errno));
+  if (fd < 0)
+    throw DescriptionIoError("cannot open " + nativeFileName + ": " + std::strerror(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);

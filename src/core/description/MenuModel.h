@@ -3,12 +3,12 @@
 // and components.
 #pragma once
 
-#include "core/description/ValueParsers.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "core/description/ValueParsers.h"
 
 namespace discmenu {
 

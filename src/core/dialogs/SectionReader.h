@@ -3,12 +3,12 @@
 // (lower-casing keeps every position).
 #pragma once
 
-#include "core/description/ValueParsers.h"
-#include "core/platform/TextCodec.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "core/description/ValueParsers.h"
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 

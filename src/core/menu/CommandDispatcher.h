@@ -4,15 +4,14 @@
 // Commands whose component does not exist do nothing, without a message.
 #pragma once
 
+#include <QString>
+#include <cstddef>
+#include <string>
+
 #include "core/menu/Commands.h"
 #include "core/menu/ElementStates.h"
 #include "core/menu/MenuScreens.h"
 #include "core/settings/Settings.h"
-
-#include <QString>
-
-#include <cstddef>
-#include <string>
 
 namespace discmenu {
 
@@ -50,13 +49,13 @@ class TCommandTarget {
 class TPlayerCommands {
  public:
   virtual ~TPlayerCommands() = default;
-  virtual void Play() = 0;                  // "play"
-  virtual void Stop() = 0;                  // "stop"
-  virtual void Pause() = 0;                 // "pause": pauses or resumes without a notification
-  virtual void StepForward() = 0;           // "stepforward"
-  virtual void StepBack() = 0;              // "stepback"
+  virtual void Play() = 0;         // "play"
+  virtual void Stop() = 0;         // "stop"
+  virtual void Pause() = 0;        // "pause": pauses or resumes without a notification
+  virtual void StepForward() = 0;  // "stepforward"
+  virtual void StepBack() = 0;     // "stepback"
   virtual void PlayClip(const std::string& file, const std::string& page) = 0;  // "clip=file=page"
-  virtual void CloseDevice() = 0;           // before the background music starts again
+  virtual void CloseDevice() = 0;  // before the background music starts again
   // A sound file a page links to (a native path): played as a dropped file is.
   virtual void PlayLinked(const QString& nativeFile) = 0;
 };

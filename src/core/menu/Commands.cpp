@@ -13,7 +13,9 @@ constexpr std::size_t Word(std::string_view word) {
 // Every word a test names must be in the vocabulary.
 static_assert(Word("run") == 0 && Word("prevpic") == 31 && Word("clip") == 29);
 
-bool Is(std::string_view text, std::string_view word) { return text == kCommandVocabulary[Word(word)]; }
+bool Is(std::string_view text, std::string_view word) {
+  return text == kCommandVocabulary[Word(word)];
+}
 bool Holds(std::string_view text, std::string_view word) {
   return text.find(kCommandVocabulary[Word(word)]) != std::string_view::npos;
 }

@@ -12,12 +12,12 @@ namespace discmenu {
 // list words, nextsong, prevsong) belong to it although no test uses them: such a command plays
 // its sound and does nothing else.
 inline constexpr std::array<std::string_view, 32> kCommandVocabulary = {
-    "run",         "about",          "minimize",   "exit",       "back",         "forward",
-    "html",        "findnext",       "caseon",     "caseoff",    "bgsound",      "standartwin",
-    "options",     "help",           "unarc",      "list",       "openpl",       "savepl",
-    "addsong",     "addallsongs",    "removesong", "removeallsongs", "play",     "stop",
-    "pause",       "stepforward",    "stepback",   "nextsong",   "prevsong",     "clip",
-    "nextpic",     "prevpic"};
+    "run",     "about",       "minimize",   "exit",           "back",     "forward",
+    "html",    "findnext",    "caseon",     "caseoff",        "bgsound",  "standartwin",
+    "options", "help",        "unarc",      "list",           "openpl",   "savepl",
+    "addsong", "addallsongs", "removesong", "removeallsongs", "play",     "stop",
+    "pause",   "stepforward", "stepback",   "nextsong",       "prevsong", "clip",
+    "nextpic", "prevpic"};
 
 // The tests, in the order they are tried; the first that matches decides.
 enum class CommandTest {

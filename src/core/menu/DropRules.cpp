@@ -1,8 +1,8 @@
 #include "core/menu/DropRules.h"
 
-#include "core/platform/TextCodec.h"
-
 #include <initializer_list>
+
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 

@@ -14,12 +14,12 @@
 // leaves the focus where it is (arrows do not wrap; Tab and Shift+Tab do).
 #pragma once
 
-#include "core/menu/ElementStates.h"
-#include "core/menu/MenuScreens.h"
-
 #include <cstddef>
 #include <optional>
 #include <vector>
+
+#include "core/menu/ElementStates.h"
+#include "core/menu/MenuScreens.h"
 
 namespace discmenu {
 

@@ -3,11 +3,11 @@
 // which screen is shown. Screens are zero-based indices.
 #pragma once
 
-#include "core/description/MenuModel.h"
-
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "core/description/MenuModel.h"
 
 namespace discmenu {
 

@@ -37,7 +37,8 @@ class ScreenChangeScope {
 // escaping a replay must not leave one behind for an unrelated later change to pick up.
 class ClearRequest {
  public:
-  explicit ClearRequest(std::optional<TScreenNavigator::Request>& requested) : requested_(requested) {}
+  explicit ClearRequest(std::optional<TScreenNavigator::Request>& requested)
+      : requested_(requested) {}
   ~ClearRequest() { requested_.reset(); }
   ClearRequest(const ClearRequest&) = delete;
   ClearRequest& operator=(const ClearRequest&) = delete;

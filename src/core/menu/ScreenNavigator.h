@@ -10,13 +10,13 @@
 // costs at most that many screen builds and replays.
 #pragma once
 
-#include "core/menu/CommandDispatcher.h"
-#include "core/menu/ElementStates.h"
-#include "core/menu/MenuScreens.h"
-
 #include <cstddef>
 #include <functional>
 #include <optional>
+
+#include "core/menu/CommandDispatcher.h"
+#include "core/menu/ElementStates.h"
+#include "core/menu/MenuScreens.h"
 
 namespace discmenu {
 

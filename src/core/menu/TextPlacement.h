@@ -4,15 +4,15 @@
 // element's states exactly as the pictures do.
 #pragma once
 
-#include "core/description/MenuModel.h"
-#include "core/menu/MenuScreens.h"
-#include "core/settings/Settings.h"
-
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/description/MenuModel.h"
+#include "core/menu/MenuScreens.h"
+#include "core/settings/Settings.h"
 
 namespace discmenu {
 

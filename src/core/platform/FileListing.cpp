@@ -1,10 +1,9 @@
 #include "core/platform/FileListing.h"
 
-#include "core/platform/Paths.h"
-
 #include <QDir>
-
 #include <deque>
+
+#include "core/platform/Paths.h"
 
 namespace discmenu {
 

@@ -5,9 +5,9 @@
 namespace discmenu {
 
 // The single-instance guard: an exclusive lock on a file in the private TempDir named after a
-// hash of the menu title ("instance-<sha256 hex>.lock") in the given temp folder (native). The title's windows-1251 bytes are
-// hashed as they are, so titles differing only in case are different menus; an empty title is a
-// name like any other (every untitled menu counts as the same one).
+// hash of the menu title ("instance-<sha256 hex>.lock") in the given temp folder (native). The
+// title's windows-1251 bytes are hashed as they are, so titles differing only in case are different
+// menus; an empty title is a name like any other (every untitled menu counts as the same one).
 //
 // The lock is held until the process ends, however it ends (the system drops it), and is not
 // inherited by programs the menu starts. A second call for the same title in the same process

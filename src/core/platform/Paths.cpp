@@ -1,20 +1,20 @@
 #include "core/platform/Paths.h"
 
-#include "core/platform/SafeFiles.h"
-#include "core/platform/TextCodec.h"
-#include "core/platform/Trace.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+
+#include "core/platform/SafeFiles.h"
+#include "core/platform/TextCodec.h"
+#include "core/platform/Trace.h"
 
 namespace discmenu {
 

@@ -10,11 +10,10 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace discmenu {
 

@@ -1,8 +1,8 @@
 #include "core/startup/Codecs.h"
 
-#include "core/platform/TextCodec.h"
-
 #include <QDir>
+
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 

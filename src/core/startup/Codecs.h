@@ -1,10 +1,10 @@
 // Codec installation and the refusal to run beside plain description sources.
 #pragma once
 
-#include "core/platform/Paths.h"
-
 #include <string>
 #include <vector>
+
+#include "core/platform/Paths.h"
 
 namespace discmenu {
 

@@ -1,8 +1,8 @@
 #include "core/startup/HelpViewerMenu.h"
 
-#include "core/platform/TextCodec.h"
-
 #include <algorithm>
+
+#include "core/platform/TextCodec.h"
 
 namespace discmenu {
 

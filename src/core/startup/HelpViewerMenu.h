@@ -2,12 +2,12 @@
 // page the parameters name in a menu of one screen whose only element is one HTML frame.
 #pragma once
 
-#include "core/platform/Paths.h"
-#include "core/startup/Startup.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/platform/Paths.h"
+#include "core/startup/Startup.h"
 
 namespace discmenu {
 

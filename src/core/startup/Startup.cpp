@@ -1,17 +1,16 @@
 #include "core/startup/Startup.h"
 
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
 #include "core/description/DescriptionReader.h"
 #include "core/description/MenuPasses.h"
 #include "core/platform/InstanceGuard.h"
 #include "core/startup/Codecs.h"
 #include "core/startup/HelpViewerMenu.h"
 #include "core/startup/StartParameters.h"
-
-#include <unistd.h>
-
-#include <climits>
-
-#include <cstdlib>
 
 namespace discmenu {
 
@@ -133,8 +132,8 @@ TStartup RunStartup(const char* argv0, const std::vector<std::string>& parameter
   // the description makes list elements.
   menu->Store = std::make_unique<SettingsStore>();
   menu->Store->Open(registryDirectory);
-  menu->Settings = LoadSettings(*menu->Store, menu->MenuTitle, 0, menu->Elements.Image,
-                                menu->Elements.Text);
+  menu->Settings =
+      LoadSettings(*menu->Store, menu->MenuTitle, 0, menu->Elements.Image, menu->Elements.Text);
 
   InstallCodecs(menu->Window, menu->Settings.Settings);
 

@@ -4,16 +4,16 @@
 // result is one value the program entry builds the window from, or the way the run ends.
 #pragma once
 
-#include "core/description/MenuModel.h"
-#include "core/platform/Paths.h"
-#include "core/platform/SettingsStore.h"
-#include "core/settings/Settings.h"
-
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/description/MenuModel.h"
+#include "core/platform/Paths.h"
+#include "core/platform/SettingsStore.h"
+#include "core/settings/Settings.h"
 
 namespace discmenu {
 
@@ -49,14 +49,14 @@ std::optional<int> StartScreenFromVariable(const char* value, std::size_t screen
 
 struct TStartup {
   enum class Outcome {
-    Menu,             // build the menu window from `Menu`
-    HelpViewer,       // a page parameter: `Menu` is the one-page menu showing `HelpPage`
-    EndSilently,      // no description, an unreadable one, or another copy of this menu runs
-    WarnThenEnd,      // show each of `Messages` in its own warning box, then end
-    MessageThenEnd,   // show `Messages` (one text) in a plain message box, then end
-    PrintThenEnd,     // --version, --help: `Text` goes to standard output; the run ends well
-    RefuseThenEnd,    // a disc folder without a description: `Text` goes to standard error and
-                      // into a message box where there is a display; the run ends with status 1
+    Menu,            // build the menu window from `Menu`
+    HelpViewer,      // a page parameter: `Menu` is the one-page menu showing `HelpPage`
+    EndSilently,     // no description, an unreadable one, or another copy of this menu runs
+    WarnThenEnd,     // show each of `Messages` in its own warning box, then end
+    MessageThenEnd,  // show `Messages` (one text) in a plain message box, then end
+    PrintThenEnd,    // --version, --help: `Text` goes to standard output; the run ends well
+    RefuseThenEnd,   // a disc folder without a description: `Text` goes to standard error and
+                     // into a message box where there is a display; the run ends with status 1
   };
   Outcome outcome = Outcome::EndSilently;
   bool DuplicateInstance = false;      // EndSilently because another copy runs

@@ -1,5 +1,7 @@
 #include "media/engine/MediaPlayerDevice.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -12,8 +14,6 @@
 #include <QUrl>
 #include <QVideoFrame>
 #include <algorithm>
-
-#include <unistd.h>
 
 namespace discmenu {
 
@@ -129,8 +129,7 @@ MediaDevice::OpenResult MediaPlayerDevice::Open(const QString& path, int timeout
   bool prerolling = false;
   bool quitting = false;
   while (!done() && !deadline.hasExpired()) {
-    if (!restarted && stall.hasExpired() &&
-        player_->mediaStatus() == QMediaPlayer::LoadingMedia) {
+    if (!restarted && stall.hasExpired() && player_->mediaStatus() == QMediaPlayer::LoadingMedia) {
       restarted = true;
       player_->setSource(QUrl());
       player_->setSource(source);

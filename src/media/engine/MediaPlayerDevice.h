@@ -4,11 +4,11 @@
 
 #include <QAudioOutput>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMediaPlayer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <QImage>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QWidget>

@@ -21,7 +21,8 @@ void OutputVolume::Set(uint16_t left, uint16_t right) {
     return;
   }
   if (pending_.exchange(true)) return;  // a request is on its way and will read the latest level
-  QMetaObject::invokeMethod(&context_, [this] { ApplyPending(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &context_, [this] { ApplyPending(); }, Qt::QueuedConnection);
 }
 
 void OutputVolume::ApplyPending() {
